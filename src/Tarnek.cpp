@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#include "tarneku1.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    ClassicApplication::setScaled();
+    QApplication Application(argc, argv);
+    TTarnekf1 Tarnekf1;
+    Tarnekf1.show();
+    return Application.exec();
+}
