@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// Shared by the tests that drive the real main window.
+#ifndef WINDOWTEST_H
+#define WINDOWTEST_H
+
+#include "tarneku1.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+// The program switches Qt's own high-DPI scaling off before the application
+// exists; the tests must start the same way.
+#define TARNEK_WINDOW_TEST_MAIN(TestObject)                                                   \
+    int main(int argc, char *argv[])                                                          \
+    {                                                                                         \
+        ClassicApplication::setScaled();                                                      \
+        QApplication app(argc, argv);                                                         \
+        TestObject tc;                                                                        \
+        QTEST_SET_MAIN_SOURCE_PATH                                                            \
+        return QTest::qExec(&tc, argc, argv);                                                 \
+    }
+
+// A window shown and active, as the user first meets it.
+inline std::unique_ptr<TTarnekf1> shownWindow()
+{
+    auto window = std::make_unique<TTarnekf1>();
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("the window did not become active");
+    return window;
+}
+
+template <class T = QLabel>
+T *control(const QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+inline QString caption(const QWidget *window, const char *name)
+{
+    return control(window, name)->text();
+}
+
+#endif // WINDOWTEST_H
