@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# End to end: the real program in a real X server (Xvfb), typed at with
+# xdotool, photographed, and its bars read back by a barcode decoder (zbarimg).
+# The decoded text must be the data. Needs a font answering to "Code 128"
+# (FONTCONFIG_FILE, see tools/code128-font).
+#
+#   e2e_scan.sh PATH/TO/Tarnek
+set -euo pipefail
+
+exe=$(realpath "$1")
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+failures=0
+passes=0
+
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "PASS: $*"; passes=$((passes + 1)); }
+
+# An X server on a free display number.
+exec 5>"$work/display"
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset QT_QPA_PLATFORM
+
+start() {
+    "$exe" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    window=$(xdotool search --sync --onlyvisible --name '^Tarnek-Barcode generator' | head -n 1)
+    # There is no window manager: give the window the keyboard focus directly.
+    xdotool windowfocus --sync "$window"
+    sleep 0.5
+}
+
+# Waits up to ten seconds for the program to end; true when it ended with 0.
+ended_with_zero() {
+    local code
+    for _ in $(seq 100); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            wait "$app_pid" && code=0 || code=$?
+            app_pid=""
+            return "$code"
+        fi
+        sleep 0.1
+    done
+    return 124
+}
+
+# What the decoder reads on the screen; empty when it finds no barcode.
+scan() {
+    import -window root "$work/screen.png"
+    zbarimg --quiet --raw "$work/screen.png" 2>/dev/null || true
+}
+
+# Replaces the field's text by typing, then presses Enter.
+convert_text() {
+    xdotool key --clearmodifiers ctrl+a BackSpace
+    [ -n "$1" ] && xdotool type --delay 40 -- "$1"
+    xdotool key Return
+    sleep 0.4
+}
+
+expect_scan() { # DATA WHAT
+    local got
+    got=$(scan)
+    if [ "$got" = "$1" ]; then pass "$2 scans as \"$1\""; else fail "$2: decoded \"$got\", not \"$1\""; fi
+}
+
+expect_no_bars() { # WHAT
+    local got
+    got=$(scan)
+    if [ -z "$got" ]; then pass "$1 shows no bars"; else fail "$1: decoded \"$got\""; fi
+}
+
+# The decoder checks the check character: the font's text for PJJ123C with a
+# wrong check character ("X" for "W") must not scan, the right one must.
+font_file=$(fc-match -f '%{file}' "Code 128")
+for text in "ÌPJJ123CXÎ" "ÌPJJ123CWÎ"; do
+    convert -background white -fill black -font "$font_file" -pointsize 64 \
+        label:"  $text  " "$work/probe.png"
+    got=$(zbarimg --quiet --raw "$work/probe.png" 2>/dev/null || true)
+    case "$text" in
+    *X*) [ -z "$got" ] && pass "a wrong check character does not scan" ||
+        fail "a wrong check character scanned as \"$got\"" ;;
+    *) [ "$got" = "PJJ123C" ] && pass "the decoder reads the font" ||
+        fail "the font's PJJ123C decoded as \"$got\"" ;;
+    esac
+done
+
+start
+expect_scan "Welcome!" "the window at start-up"
+
+for data in "PJJ123C" "R&D" "%" "Hello World" "BB" "L9" "AB" "a~b{c}" "<b>x</b>"; do
+    convert_text "$data"
+    expect_scan "$data" "\"$data\" after Enter"
+done
+
+convert_text "é"
+expect_no_bars "\"é\""
+convert_text "PJJ123C"
+expect_scan "PJJ123C" "a conversion after a failure"
+
+# Alt+Q ends the program with exit code 0.
+xdotool key alt+q
+if ended_with_zero; then pass "Alt+Q quits with exit code 0"; else fail "Alt+Q: exit code $?"; fi
+
+# So does the quit button; leaving the field for it converts first.
+start
+xdotool key --clearmodifiers ctrl+a BackSpace
+xdotool type --delay 40 "Quit"
+geometry=$(xdotool getwindowgeometry --shell "$window")
+eval "$geometry"
+xdotool mousemove $((X + 360)) $((Y + 76)) mousedown 1
+sleep 0.3
+expect_scan "Quit" "the field's text on leaving it for the quit button"
+xdotool mouseup 1
+if ended_with_zero; then pass "the quit button quits with exit code 0"; else fail "quit button: exit code $?"; fi
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
