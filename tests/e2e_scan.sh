@@ -105,10 +105,33 @@ for data in "PJJ123C" "R&D" "%" "Hello World" "BB" "L9" "AB" "a~b{c}" "<b>x</b>"
     expect_scan "$data" "\"$data\" after Enter"
 done
 
-convert_text "é"
-expect_no_bars "\"é\""
+# A dropped "é" would leave "ab", which scans.
+convert_text "abé"
+expect_no_bars "\"abé\""
 convert_text "PJJ123C"
 expect_scan "PJJ123C" "a conversion after a failure"
+
+# A click on the tutorial address puts it on the clipboard, which another
+# program reads while Tarnek runs; a message box says so, and Enter closes it.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 40)) $((Y + 51)) click 1
+box=$(xdotool search --sync --onlyvisible --name '^Tarnek$' | head -n 1)
+clip=$(xclip -o -selection clipboard 2>/dev/null || true)
+if [ "$clip" = "https://graphicore.github.io/librebarcode/" ]; then
+    pass "the address is on the clipboard"
+else
+    fail "the clipboard holds \"$clip\""
+fi
+xdotool windowfocus --sync "$box"
+xdotool key Return
+sleep 0.5
+if xdotool search --onlyvisible --name '^Tarnek$' >/dev/null 2>&1; then
+    fail "the message box is still open after Enter"
+else
+    pass "Enter closes the message box"
+fi
+xdotool windowfocus --sync "$window"
+sleep 0.3
 
 # Alt+Q ends the program with exit code 0.
 xdotool key alt+q
