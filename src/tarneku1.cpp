@@ -18,15 +18,18 @@ bool TCode128SetB::boValidUSKeyboardCharacter(char chCheckThis)
     return boTmp;
 }
 
+// The set B value of one byte, or the error code.
+static inline quint8 bValueOfByte(quint8 bAsciiEquiv)
+{
+    return bAsciiEquiv <= 31 || bAsciiEquiv >= 127 ? kbErrNotCodable : bAsciiEquiv - 32;
+}
+
 quint8 TCode128SetB::bCharValOrErrCode(QByteArrayView sToL) const
 {
     // Empty text has no byte to code: it is not codable.
     if (sToL.isEmpty())
         return kbErrNotCodable;
-    const auto bAsciiEquiv = static_cast<quint8>(sToL.front());
-    if (bAsciiEquiv <= 31 || bAsciiEquiv >= 127)
-        return kbErrNotCodable;
-    return bAsciiEquiv - 32;
+    return bValueOfByte(static_cast<quint8>(sToL.front()));
 }
 
 QByteArray TCode128SetB::sCharFrmVal(quint8 bToConvert)
@@ -47,14 +50,12 @@ QByteArray TCode128SetB::sSeeThatOnlyCodeableCharactersAskedFor(QByteArrayView s
     // the last byte. The verdicts are gathered in a local so that the scan
     // runs at memory speed, and the last byte is then tested once more to
     // leave exactly what testing each byte in turn would have left.
-    bool boAllCodable = true;
-    for (const char ch : sToCode) {
-        const auto b = static_cast<quint8>(ch);
-        boAllCodable &= b > 31 && b < 127;
-    }
+    quint8 bUncodable = 0;
+    for (const char ch : sToCode)
+        bUncodable |= static_cast<quint8>(static_cast<quint8>(ch) - 32) > 94;
     if (!sToCode.isEmpty())
         boValidUSKeyboardCharacter(sToCode.back());
-    if (!boAllCodable)
+    if (bUncodable)
         sTmp = ksErrNotCodable;
     return sTmp;
 }
@@ -74,15 +75,17 @@ quint8 TCode128SetB::bGenChecksumChar(QByteArrayView sBCData) const
     // whatever the length of the data.
     constexpr qsizetype kBlock = 4096;
     qint64 iCS = 104;
+    const auto *bytes = reinterpret_cast<const quint8 *>(sBCData.data());
     const qsizetype iLength = sBCData.size();
     for (qsizetype offset = 0; offset < iLength; offset += kBlock) {
-        const qsizetype iEnd = std::min(iLength, offset + kBlock);
+        const quint32 iCount = static_cast<quint32>(std::min(kBlock, iLength - offset));
+        const quint8 *block = bytes + offset;
         quint32 iWeighted = 0;
         quint32 iPlain = 0;
-        quint32 iLoopCount = 1;
-        for (qsizetype i = offset; i < iEnd; ++i, ++iLoopCount) {
-            const quint32 bValue = bCharValOrErrCode(sBCData.sliced(i, 1));
-            iWeighted += iLoopCount * bValue;
+        for (quint32 i = 0; i < iCount; ++i) {
+            // The same value that bCharValOrErrCode gives the one-byte text.
+            const quint32 bValue = bValueOfByte(block[i]);
+            iWeighted += (i + 1) * bValue;
             iPlain += bValue;
         }
         iCS = (iCS + iWeighted % 103 + (offset % 103) * (iPlain % 103)) % 103;
