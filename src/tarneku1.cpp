@@ -116,6 +116,24 @@ TBarcodeText TCode128SetB::Generate(const QByteArray &sData)
 // ---------------------------------------------------------------------------
 // The main window
 
+// The entry's text as UTF-8. A lone surrogate (pasted text can hold one) is
+// no character: it becomes U+FFFD, as a strict encoder makes it, and so stays
+// uncodable; QString::toUtf8 would turn it into a codable "?".
+static QByteArray sUtf8OfEntry(const QString &sText)
+{
+    if (sText.isValidUtf16())
+        return sText.toUtf8();
+    QString sClean = sText;
+    for (qsizetype i = 0; i < sClean.size(); ++i) {
+        const QChar ch = sClean.at(i);
+        if (ch.isHighSurrogate() && i + 1 < sClean.size() && sClean.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (ch.isSurrogate())
+            sClean[i] = QChar::ReplacementCharacter;
+    }
+    return sClean.toUtf8();
+}
+
 TTarnekf1::TTarnekf1(QWidget *parent)
     : ClassicForm(parent)
     , ui(std::make_unique<Ui::Tarnekf1>())
@@ -148,7 +166,7 @@ void TTarnekf1::FormCreate()
 
 void TTarnekf1::DoIt()
 {
-    const TBarcodeText result = Generate(ui->eDataToGoToBC->text().toUtf8());
+    const TBarcodeText result = Generate(sUtf8OfEntry(ui->eDataToGoToBC->text()));
     if (!result.boSucceeded()) {
         ui->laErrorMsgs->setCaption(QString::fromUtf8(result.sErr));
         ui->laFullBCContents->setCaption(QString());
@@ -195,7 +213,7 @@ void TTarnekf1::buReqsClick()
 
 void TTarnekf1::buTstCalcValueClick()
 {
-    bValReturned = bCharValOrErrCode(ui->eDataToGoToBC->text().toUtf8());
+    bValReturned = bCharValOrErrCode(sUtf8OfEntry(ui->eDataToGoToBC->text()));
     if (bValReturned < kbFirstErrCode)
         ui->laDebugRoutinesOutput->setCaption(QString::number(bValReturned));
     else

@@ -155,6 +155,7 @@ void TstSideActions::valueTester_data()
     QTest::newRow("tilde is 94") << "~" << "94";
     QTest::newRow("e acute is an error") << QString::fromUtf8("\u00E9") << error;
     QTest::newRow("empty field is an error") << "" << error;
+    QTest::newRow("lone surrogate is an error") << QString(QChar(0xDC00)) << error;
 }
 
 void TstSideActions::valueTester()
