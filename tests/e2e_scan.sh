@@ -7,35 +7,20 @@
 #
 #   e2e_scan.sh PATH/TO/Tarnek
 set -euo pipefail
+source "$(dirname "$0")/e2e_lib.sh"
 
 exe=$(realpath "$1")
-work=$(mktemp -d)
-xvfb_pid=""
+work=$e2e_work
 app_pid=""
-failures=0
-passes=0
 
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "PASS: $*"; passes=$((passes + 1)); }
-
-# An X server on a free display number.
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset QT_QPA_PLATFORM
+need_commands xdotool import zbarimg xclip convert
+need_barcode_font
+start_xvfb
 
 start() {
     "$exe" >"$work/app.log" 2>&1 &
     app_pid=$!
+    e2e_track "$app_pid"
     window=$(xdotool search --sync --onlyvisible --name '^Tarnek-Barcode generator' | head -n 1)
     # There is no window manager: give the window the keyboard focus directly.
     xdotool windowfocus --sync "$window"
@@ -149,5 +134,4 @@ expect_scan "Quit" "the field's text on leaving it for the quit button"
 xdotool mouseup 1
 if ended_with_zero; then pass "the quit button quits with exit code 0"; else fail "quit button: exit code $?"; fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+e2e_finish
