@@ -9,19 +9,25 @@
 // ---------------------------------------------------------------------------
 // Code 128 set B encoding
 
+// Set B codes the printable ASCII bytes, space (32) to "~" (126).
+static constexpr bool boCodableInSetB(quint8 b)
+{
+    return b > 31 && b < 127;
+}
+
 bool TCode128SetB::boValidUSKeyboardCharacter(char chCheckThis)
 {
     boTmp = false;
     bTmp = static_cast<quint8>(chCheckThis);
-    if (bTmp > 31 && bTmp < 127)
+    if (boCodableInSetB(bTmp))
         boTmp = true;
     return boTmp;
 }
 
 // The set B value of one byte, or the error code.
-static inline quint8 bValueOfByte(quint8 bAsciiEquiv)
+static constexpr quint8 bValueOfByte(quint8 bAsciiEquiv)
 {
-    return bAsciiEquiv <= 31 || bAsciiEquiv >= 127 ? kbErrNotCodable : bAsciiEquiv - 32;
+    return boCodableInSetB(bAsciiEquiv) ? bAsciiEquiv - 32 : kbErrNotCodable;
 }
 
 quint8 TCode128SetB::bCharValOrErrCode(QByteArrayView sToL) const
@@ -50,12 +56,12 @@ QByteArray TCode128SetB::sSeeThatOnlyCodeableCharactersAskedFor(QByteArrayView s
     // the last byte. The verdicts are gathered in a local so that the scan
     // runs at memory speed, and the last byte is then tested once more to
     // leave exactly what testing each byte in turn would have left.
-    quint8 bUncodable = 0;
+    bool boUncodable = false;
     for (const char ch : sToCode)
-        bUncodable |= static_cast<quint8>(static_cast<quint8>(ch) - 32) > 94;
+        boUncodable |= !boCodableInSetB(static_cast<quint8>(ch));
     if (!sToCode.isEmpty())
         boValidUSKeyboardCharacter(sToCode.back());
-    if (bUncodable)
+    if (boUncodable)
         sTmp = ksErrNotCodable;
     return sTmp;
 }
@@ -146,7 +152,14 @@ TTarnekf1::TTarnekf1(QWidget *parent)
     finishCreation();
 }
 
-TTarnekf1::~TTarnekf1() = default;
+TTarnekf1::~TTarnekf1()
+{
+    // QWidget's destructor, which runs after this one, hides the window and
+    // deletes the controls; a control that reacts (the entry field losing
+    // the focus is editing done) must no longer reach these handlers.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 void TTarnekf1::FormCreate()
 {
