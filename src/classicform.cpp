@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <cmath>
 #include <limits>
@@ -64,10 +68,112 @@ ClassicLabel::ClassicLabel(QWidget *parent)
 {
 }
 
-void ClassicLabel::setCaption(const QString &caption)
+// The text, laid out, when it is long plain text on one line that the label
+// draws itself; null when QLabel's own layout takes care of it.
+const OneLineText *ClassicLabel::longText() const
 {
-    setText(caption);
-    emit captionChanged();
+    const QString &caption = text();
+    if (caption.size() < kLongText || textFormat() != Qt::PlainText || wordWrap() || buddy()
+        || layoutDirection() != Qt::LeftToRight || testAttribute(Qt::WA_StyleSheet)
+        || (!isEnabled() && style()->styleHint(QStyle::SH_EtchDisabledText, nullptr, this))) {
+        m_long.reset();
+        return nullptr;
+    }
+    if (!m_long || m_long->text() != caption || m_long->font() != font())
+        m_long.emplace(font(), caption);
+    return &*m_long;
+}
+
+// Where QLabel lays its text out: inside the margin and the indent.
+QRect ClassicLabel::layoutRect() const
+{
+    QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    int m = indent();
+    if (m < 0 && frameWidth())
+        m = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+    if (m > 0) {
+        const Qt::Alignment a = alignment();
+        if (a & Qt::AlignLeft)
+            r.setLeft(r.left() + m);
+        if (a & Qt::AlignRight)
+            r.setRight(r.right() - m);
+        if (a & Qt::AlignTop)
+            r.setTop(r.top() + m);
+        if (a & Qt::AlignBottom)
+            r.setBottom(r.bottom() - m);
+    }
+    return r;
+}
+
+QSize ClassicLabel::sizeHint() const
+{
+    const OneLineText *line = longText();
+    if (!line)
+        return QLabel::sizeHint();
+    // As QLabel adds them: the margin on both sides, an indent where it has
+    // a frame and no indent of its own, and the contents margins.
+    int horizontal = 2 * margin();
+    int vertical = horizontal;
+    int m = indent();
+    if (m < 0 && frameWidth())
+        m = fontMetrics().horizontalAdvance(QLatin1Char('x')) - 2 * margin();
+    if (m > 0) {
+        if (alignment() & (Qt::AlignLeft | Qt::AlignRight))
+            horizontal += m;
+        if (alignment() & (Qt::AlignTop | Qt::AlignBottom))
+            vertical += m;
+    }
+    const QMargins margins = contentsMargins();
+    horizontal += margins.left() + margins.right();
+    vertical += margins.top() + margins.bottom();
+    const qint64 width = std::min<qint64>(line->width() + horizontal, QWIDGETSIZE_MAX);
+    return QSize(int(width), line->height() + vertical).expandedTo(minimumSize());
+}
+
+QSize ClassicLabel::minimumSizeHint() const
+{
+    // Text that doesn't wrap needs all of its width.
+    return longText() ? sizeHint() : QLabel::minimumSizeHint();
+}
+
+void ClassicLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_long.reset();
+    QLabel::changeEvent(event);
+}
+
+void ClassicLabel::paintEvent(QPaintEvent *event)
+{
+    const OneLineText *line = longText();
+    if (!line) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    QStyleOption option;
+    option.initFrom(this);
+    painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
+    // Placed in the layout rectangle as Qt's plain text drawing places it,
+    // and cut to it where it doesn't fit.
+    const QRectF r = layoutRect();
+    const qreal width = line->naturalWidth64() / 64.0;
+    const qreal height = line->lineHeight();
+    const Qt::Alignment a = alignment();
+    qreal x = r.x();
+    if (a & Qt::AlignRight)
+        x += r.width() - width;
+    else if (a & Qt::AlignHCenter)
+        x += (r.width() - width) / 2;
+    qreal y = r.y();
+    if (a & Qt::AlignBottom)
+        y += r.height() - height;
+    else if (a & Qt::AlignVCenter)
+        y += (r.height() - height) / 2;
+    if (!r.contains(QRectF(x, y, width, height)))
+        painter.setClipRect(r, Qt::IntersectClip);
+    line->draw(&painter, QPointF(x, y), QRectF(event->rect()) & r);
 }
 
 void ClassicLabel::mousePressEvent(QMouseEvent *event)
@@ -144,8 +250,6 @@ void ClassicForm::finishCreation()
             child->raise();
     applyFonts();
     recordPlacements();
-    for (ClassicLabel *label : findChildren<ClassicLabel *>(Qt::FindDirectChildrenOnly))
-        connect(label, &ClassicLabel::captionChanged, this, &ClassicForm::layOut);
     m_created = true;
     layOut();
     emit created();
@@ -191,15 +295,29 @@ void ClassicForm::recordPlacements()
         const QRect g = child->geometry();
         const QVariant anchors = child->property("anchors");
         if (anchors.isValid()) {
-            const QString sides = anchors.toString();
-            p.left = sides.contains(QLatin1String("left"));
-            p.right = sides.contains(QLatin1String("right"));
+            // Sides held to the window; the top always is.
+            p.left = p.right = false;
+            const QStringList sides =
+                anchors.toString().split(QRegularExpression(QStringLiteral("[,|\\s]+")),
+                                         Qt::SkipEmptyParts);
+            for (const QString &side : sides) {
+                if (side == QLatin1String("left"))
+                    p.left = true;
+                else if (side == QLatin1String("right"))
+                    p.right = true;
+                else if (side != QLatin1String("top"))
+                    qWarning("ClassicForm: %s: unknown anchor \"%s\" ignored (left, right, top)",
+                             qPrintable(child->objectName()), qPrintable(side));
+            }
         }
         p.rightMargin = designWidth - (g.x() + g.width());
         p.centre = (g.x() + g.width() / 2.0) / designWidth;
         const QString leftTo = child->property("anchorLeftTo").toString();
         if (!leftTo.isEmpty()) {
             p.leftTo = findChild<QWidget *>(leftTo, Qt::FindDirectChildrenOnly);
+            if (!p.leftTo)
+                qWarning("ClassicForm: %s: anchorLeftTo names no sibling \"%s\"",
+                         qPrintable(child->objectName()), qPrintable(leftTo));
             p.leftSpacing = child->property("anchorLeftSpacing").toInt();
         }
         m_placements.append(p);
@@ -234,11 +352,29 @@ void ClassicForm::scaleToScreen()
     resize(scaled(width(), m_scale), scaled(height(), m_scale));
 }
 
+// Controls are sized and placed again whenever Qt says that a size hint
+// may have changed: QLabel::setText and font changes post a layout request
+// to the window, once per turn of the event loop however many arrive.
+bool ClassicForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && m_created)
+        layOut();
+    return QWidget::event(event);
+}
+
 void ClassicForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_created)
         layOut();
+}
+
+// Qt posts no layout request for changes made while the window is hidden.
+void ClassicForm::showEvent(QShowEvent *event)
+{
+    if (m_created)
+        layOut();
+    QWidget::showEvent(event);
 }
 
 void ClassicForm::layOut()
@@ -262,7 +398,8 @@ void ClassicForm::layOut()
             const QRect to = p.leftTo->geometry();
             g.moveLeft(to.x() + to.width() + scaled(p.leftSpacing, m_scale));
         } else if (stretches) {
-            g.setWidth(w - scaled(p.rightMargin, m_scale) - g.x());
+            // A window narrower than the control's margins leaves it no width.
+            g.setWidth(std::max(0, w - scaled(p.rightMargin, m_scale) - g.x()));
         } else if (p.right) {
             g.moveLeft(w - scaled(p.rightMargin, m_scale) - g.width());
         } else if (!p.left) {

@@ -18,6 +18,8 @@
 #ifndef CLASSICFORM_H
 #define CLASSICFORM_H
 
+#include "onelinetext.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -25,6 +27,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QMessageBox;
 
@@ -55,30 +58,46 @@ int scaled(int value, double factor);
 } // namespace ClassicApplication
 
 // A label whose caption sizes it (unless autoSize is false) and that reports
-// clicks.
+// clicks. Long plain text (a few hundred characters and more) stays on one
+// line however long, is measured without laying all of it out, and only the
+// part that shows is drawn; its size is what Qt gives the same text on one
+// line, up to the widest a widget can be (QWIDGETSIZE_MAX, 16,777,215 px),
+// beyond which the label keeps that width and shows the text's start.
 class ClassicLabel : public QLabel
 {
     Q_OBJECT
     Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
 
 public:
+    // From this many characters on, text is laid out as long text.
+    static constexpr qsizetype kLongText = 256;
+
     explicit ClassicLabel(QWidget *parent = nullptr);
 
-    void setCaption(const QString &caption);
+    // The caption is the label's text.
+    void setCaption(const QString &caption) { setText(caption); }
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on) { m_autoSize = on; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
-    void captionChanged();
     void clicked();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    const OneLineText *longText() const;
+    QRect layoutRect() const;
+
     bool m_autoSize = true;
     bool m_pressed = false;
+    mutable std::optional<OneLineText> m_long;
 };
 
 // A single-line entry field that takes text of any length and raises
@@ -124,7 +143,9 @@ protected:
     explicit ClassicForm(QWidget *parent = nullptr);
 
     void finishCreation();
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Placement

@@ -80,6 +80,8 @@ private slots:
     void fonts();
     void storedCaptionsShownWhole();
     void entryTakesTextOfAnyLength();
+    void longDataStaysOnOneLine_data();
+    void longDataStaysOnOneLine();
 
     void conversion_data();
     void conversion();
@@ -293,6 +295,63 @@ void TstWindow::entryTakesTextOfAnyLength()
     QCOMPARE(caption(w.get(), "laBCData"), data);
 }
 
+void TstWindow::longDataStaysOnOneLine_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("400,000 characters") << 400000 << "Welcome!";
+    QTest::newRow("1,000,000 characters") << 1000000 << "PJJ123C ";
+    QTest::newRow("1,000,000 characters with ligatures") << 1000000 << "office, ";
+}
+
+void TstWindow::longDataStaysOnOneLine()
+{
+    QFETCH(int, size);
+    QFETCH(QString, unit);
+    const QString data = unit.repeated(size / unit.size() + 1).left(size);
+    const char *const rows[] = {"laFullBCContents", "laBarcode", "laBCData"};
+    QList<int> heights;
+    for (const char *name : rows)
+        heights << control(w.get(), name)->height();
+    const QLabel *laTxtChkCodeData = control(w.get(), "laTxtChkCodeData");
+    const QImage captionBefore = w->grab(laTxtChkCodeData->geometry()).toImage();
+
+    edit->setText(data);
+    pressEnter(edit);
+    letEventLoopRun();
+
+    // Each result stays on the one line of its font, however long.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(control(w.get(), rows[i])->height(), heights[i]);
+    const QLabel *laBCData = control(w.get(), "laBCData");
+    const QLabel *laChkChar = control(w.get(), "laChkChar");
+    QCOMPARE(laChkChar->x(), laBCData->x() + laBCData->width() + 65);
+    // No widget is wider than QWIDGETSIZE_MAX: beyond it the bars keep that
+    // width and show their start.
+    const QLabel *laBarcode = control(w.get(), "laBarcode");
+    QVERIFY(laBarcode->width() <= QWIDGETSIZE_MAX);
+    if (size == 1000000)
+        QCOMPARE(laBarcode->width(), QWIDGETSIZE_MAX);
+
+    // Nothing is drawn over the line below the results, and each row shows
+    // the start of its own text, as a label holding just that start draws
+    // it: data in the data line, bars in the barcode's row.
+    QCOMPARE(w->grab(laTxtChkCodeData->geometry()).toImage(), captionBefore);
+    for (const char *name : {"laBCData", "laBarcode", "laFullBCContents"}) {
+        const QLabel *row = control(w.get(), name);
+        QLabel start;
+        start.setFont(row->font());
+        start.setPalette(row->palette());
+        start.setTextFormat(Qt::PlainText);
+        start.setText(row->text().left(300));
+        start.resize(start.sizeHint());
+        const QRect shown = QRect(row->pos(), row->size()) & w->rect();
+        QCOMPARE(start.height(), shown.height());
+        QCOMPARE(w->grab(shown).toImage(),
+                 start.grab(QRect(QPoint(0, 0), shown.size())).toImage());
+    }
+}
+
 void TstWindow::conversion_data()
 {
     QTest::addColumn<QString>("data");
@@ -460,6 +519,7 @@ void TstWindow::checkCharacterFollowsData()
     QFETCH(QString, data);
     typeInto(edit, data);
     pressEnter(edit);
+    letEventLoopRun();
     const QLabel *laBCData = control(w.get(), "laBCData");
     const QLabel *laChkChar = control(w.get(), "laChkChar");
     QCOMPARE(laBCData->width(), laBCData->sizeHint().width());

@@ -34,6 +34,13 @@ inline std::unique_ptr<TTarnekf1> shownWindow()
     return window;
 }
 
+// Lets the event loop take what is posted, as it does before the user sees
+// anything: the window lays its controls out again then.
+inline void letEventLoopRun()
+{
+    QCoreApplication::processEvents();
+}
+
 template <class T = QLabel>
 T *control(const QWidget *window, const char *name)
 {
