@@ -99,19 +99,13 @@ static bool isEnter(const QKeyEvent *event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-void ClassicLineEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (isEnter(event) && !event->isAutoRepeat())
-        m_enterDown = true;
-    QLineEdit::keyPressEvent(event);
-}
-
 void ClassicLineEdit::keyReleaseEvent(QKeyEvent *event)
 {
     // Auto-repeat sends press and release pairs while the key is held; only
-    // the final, real release counts, and only for a press made here.
-    if (isEnter(event) && !event->isAutoRepeat() && m_enterDown) {
-        m_enterDown = false;
+    // the final, real release counts. Where the press went does not matter:
+    // an Enter whose press closed a message box is released here, after the
+    // box, and finishes the edit like any other.
+    if (isEnter(event) && !event->isAutoRepeat()) {
         emit editingDone();
         selectAll();
         return;
@@ -121,7 +115,6 @@ void ClassicLineEdit::keyReleaseEvent(QKeyEvent *event)
 
 void ClassicLineEdit::focusOutEvent(QFocusEvent *event)
 {
-    m_enterDown = false;
     QLineEdit::focusOutEvent(event);
     // Focus that leaves because the window is deactivated, or for a popup
     // menu, has not left the field within the window.

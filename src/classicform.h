@@ -83,8 +83,8 @@ private:
 
 // A single-line entry field that takes text of any length and raises
 // editingDone when Enter is released in it (once, however long the key
-// auto-repeats; the whole text is then selected) and when it loses the
-// keyboard focus within the active window.
+// auto-repeats; the whole text is then selected), wherever the key's press
+// went, and when it loses the keyboard focus within the active window.
 class ClassicLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -96,12 +96,8 @@ signals:
     void editingDone();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    bool m_enterDown = false;
 };
 
 // A window built from a stored description. A derived class calls
