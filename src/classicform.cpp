@@ -2,9 +2,11 @@
 #include "classicform.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
-#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <limits>
@@ -21,6 +23,11 @@ void setScaled()
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 }
 
+double screenScale(const QScreen *screen)
+{
+    return screen ? screen->logicalDotsPerInch() / ClassicForm::kDesignDpi : 1.0;
+}
+
 void setTitle(const QString &title)
 {
     g_title = title;
@@ -33,14 +40,7 @@ QString title()
 
 void showMessage(const QString &text)
 {
-    QString lines = text;
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(QMessageBox::NoIcon, g_title, lines, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
+    ClassicMessageBox box(text, QApplication::activeWindow());
     if (g_observer)
         g_observer(box);
     else
@@ -124,6 +124,45 @@ void ClassicLineEdit::focusOutEvent(QFocusEvent *event)
         emit editingDone();
 }
 
+ClassicMessageBox::ClassicMessageBox(const QString &text, QWidget *parent)
+    : QDialog(parent)
+    , m_label(new QLabel(this))
+{
+    setWindowTitle(ClassicApplication::title());
+    setWindowModality(Qt::ApplicationModal);
+    // A window does not inherit its parent's font. Without a form to follow,
+    // the application's font stays, whose point size Qt already turns into
+    // pixels at the screen's resolution.
+    const auto *form = parent ? qobject_cast<const ClassicForm *>(parent->window()) : nullptr;
+    if (form)
+        setFont(form->font());
+    const double scale = form ? form->scaleFactor() : ClassicApplication::screenScale(screen());
+
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setText(lines);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_ok->setDefault(true);
+    using ClassicApplication::scaled;
+    // A classic push button is 75 x 25 pixels at 96 pixels per inch.
+    m_ok->setMinimumSize(scaled(75, scale), scaled(25, scale));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto *layout = new QVBoxLayout(this);
+    const int margin = scaled(12, scale);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(scaled(16, scale));
+    layout->addWidget(m_label);
+    layout->addWidget(buttons);
+    // As large as the text and the button need, and no larger.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_ok->setFocus(Qt::OtherFocusReason);
+}
+
 ClassicForm::ClassicForm(QWidget *parent)
     : QWidget(parent)
 {
@@ -201,11 +240,10 @@ void ClassicForm::recordPlacements()
 
 void ClassicForm::scaleToScreen()
 {
-    const QScreen *s = screen();
-    const double dpi = s ? s->logicalDotsPerInch() : kDesignDpi;
-    if (std::abs(dpi - kDesignDpi) < 0.01)
+    const double scale = ClassicApplication::screenScale(screen());
+    if (std::abs(scale - 1.0) < 0.0001)
         return;
-    m_scale = dpi / kDesignDpi;
+    m_scale = scale;
     using ClassicApplication::scaled;
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         const QRect g = child->geometry();

@@ -18,6 +18,7 @@
 #ifndef CLASSICFORM_H
 #define CLASSICFORM_H
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -26,7 +27,9 @@
 
 #include <functional>
 
-class QMessageBox;
+class QPushButton;
+class QScreen;
+class ClassicMessageBox;
 
 namespace ClassicApplication {
 
@@ -35,18 +38,23 @@ namespace ClassicApplication {
 // screen position, is switched off.
 void setScaled();
 
+// What a window laid out at 96 pixels per inch is scaled by on the screen:
+// the resolution Qt reports for it over 96. Qt's own factor
+// (devicePixelRatio) comes on top of this, applied by Qt.
+double screenScale(const QScreen *screen);
+
 // The title shown as the caption of message boxes. It is kept apart from
 // QGuiApplication::applicationDisplayName, which Qt would append to every
 // window's title.
 void setTitle(const QString &title);
 QString title();
 
-// A modal box with the text and one OK button, captioned with title().
-// A carriage return in the text starts a new line.
+// A modal ClassicMessageBox with the text over the active window; returns
+// when the user has closed it.
 void showMessage(const QString &text);
 
 // Tests see each message box here, fully built, instead of it being run.
-using MessageObserver = std::function<void(QMessageBox &box)>;
+using MessageObserver = std::function<void(ClassicMessageBox &box)>;
 void setMessageObserver(MessageObserver observer);
 
 // Rounds half away from zero, as the scaling does.
@@ -98,6 +106,28 @@ signals:
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+};
+
+// A plain message box: the text, with a line break for each carriage return
+// (or line feed) in it and no other, and one OK button, which Enter presses
+// and Escape stands for; captioned with the application's title. It takes the
+// font of the form that opens it, and its margins and button follow that
+// form's scale, so that at any resolution it is the box of 96 pixels per inch,
+// enlarged. (Qt's QMessageBox wraps any line wider than 500 device-independent
+// pixels, which the form's scaling soon passes.)
+class ClassicMessageBox : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ClassicMessageBox(const QString &text, QWidget *parent = nullptr);
+
+    QLabel *label() const { return m_label; }
+    QPushButton *okButton() const { return m_ok; }
+
+private:
+    QLabel *m_label;
+    QPushButton *m_ok;
 };
 
 // A window built from a stored description. A derived class calls
