@@ -20,7 +20,11 @@ MessageObserver g_observer;
 
 void setScaled()
 {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // A user who set it keeps Qt's scaling by the resolution; Qt then reports
+    // only what it has not scaled by (96 pixels per inch unless its factor is
+    // rounded), so screenScale() takes nothing twice.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 }
 
 double screenScale(const QScreen *screen)
@@ -236,6 +240,17 @@ void ClassicForm::recordPlacements()
         }
         m_placements.append(p);
     }
+}
+
+void ClassicForm::moveOnScreen(int left, int top)
+{
+    // Qt places a window at origin + (position - origin) * factor on the
+    // screen, the origin being the screen's top-left corner, which both
+    // coordinate systems share; this inverts that.
+    const QScreen *s = screen();
+    const double factor = s ? s->devicePixelRatio() : 1.0;
+    const QPoint origin = s ? s->geometry().topLeft() : QPoint();
+    move(origin + (QPoint(left, top) - origin) / factor);
 }
 
 void ClassicForm::scaleToScreen()

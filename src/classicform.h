@@ -2,9 +2,9 @@
 // Classic form behaviour on top of Qt Widgets, for a window laid out in
 // pixels at 96 pixels per inch in a Qt Designer file: captions that size
 // their labels, control sides anchored to the window or to each other, the
-// whole window scaled to the screen's resolution once it is created, an entry
-// field that reports when editing is done, and plain message boxes captioned
-// with the application's title.
+// whole window scaled to the screen's resolution once it is created and placed
+// in screen pixels, an entry field that reports when editing is done, and plain
+// message boxes captioned with the application's title.
 //
 // Widgets in the stored description carry these dynamic properties:
 //   fontPixelSize   int     em height of the widget's own font, in pixels
@@ -33,9 +33,12 @@ class ClassicMessageBox;
 
 namespace ClassicApplication {
 
-// Must run before the QApplication is made: the form scales itself to the
-// screen, so Qt's own high-DPI scaling, which would also scale the window's
-// screen position, is switched off.
+// Must run before the QApplication is made. The form scales itself to the
+// screen's resolution, so Qt's scaling by that same resolution is switched off
+// (QT_ENABLE_HIGHDPI_SCALING=0), unless the user has set that variable. Scale
+// factors the user or the desktop asks Qt for (QT_SCALE_FACTOR,
+// QT_SCREEN_SCALE_FACTORS) stay in force: Qt applies them on top, and the
+// form keeps its screen position in spite of them (ClassicForm::moveOnScreen).
 void setScaled();
 
 // What a window laid out at 96 pixels per inch is scaled by on the screen:
@@ -141,6 +144,13 @@ public:
 
     // Screen pixels per inch over the design resolution, 1 until scaled.
     double scaleFactor() const { return m_scale; }
+
+    // Moves the window so that its frame's top-left corner stands at left,
+    // top in the screen's own pixels, whatever factor Qt scales its
+    // coordinates by (QWidget::move would have Qt multiply the position too).
+    // Where that factor is fractional, Qt can reach only every few screen
+    // pixels; the nearest one is taken.
+    void moveOnScreen(int left, int top);
 
 signals:
     // Raised once, after the controls exist and before scaling.
