@@ -148,8 +148,8 @@ public:
     // Moves the window so that its frame's top-left corner stands at left,
     // top in the screen's own pixels, whatever factor Qt scales its
     // coordinates by (QWidget::move would have Qt multiply the position too).
-    // Where that factor is fractional, Qt can reach only every few screen
-    // pixels; the nearest one is taken.
+    // Where that factor is fractional, Qt cannot reach every screen pixel; a
+    // nearest one is taken.
     void moveOnScreen(int left, int top);
 
 signals:
