@@ -7,7 +7,6 @@
 
 #include <QLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextLayout>
 
 namespace {
@@ -37,15 +36,6 @@ constexpr Screen kScreens[] = {
     {192, 1, 22, {150, 50}, 24},
     {96, 2, 11, {75, 25}, 12},
 };
-
-const Screen *thisScreen()
-{
-    const QScreen *s = QGuiApplication::primaryScreen();
-    for (const Screen &c : kScreens)
-        if (qFuzzyCompare(c.dpi, s->logicalDotsPerInch()) && qFuzzyCompare(c.dpr, s->devicePixelRatio()))
-            return &c;
-    return nullptr;
-}
 
 // Lines of the label's text as Qt lays them out at the label's width in its
 // font, breaking where a line does not fit.
@@ -128,7 +118,7 @@ private:
 
 void TstMessageBox::initTestCase()
 {
-    QVERIFY2(thisScreen(), "a screen these tests have no expectations for");
+    QVERIFY2(rowForThisScreen(kScreens), "a screen these tests have no expectations for");
     ClassicApplication::setMessageObserver([this](ClassicMessageBox &box) { measure(box); });
 }
 
@@ -198,7 +188,7 @@ void TstMessageBox::oneLineMessage()
 
 void TstMessageBox::followsTheWindowsScale()
 {
-    const Screen *expected = thisScreen();
+    const Screen *expected = rowForThisScreen(kScreens);
     QTest::mouseClick(control<QPushButton>(w.get(), "buReqs"), Qt::LeftButton);
     QCOMPARE(shown.size(), 1);
     const Shown &s = shown[0];

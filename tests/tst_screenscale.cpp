@@ -6,8 +6,6 @@
 // the resolution Qt reports over 96 times Qt's factor.
 #include "windowtest.h"
 
-#include <QScreen>
-
 namespace {
 
 // What Qt reports for the screen, and the window in screen pixels there,
@@ -35,15 +33,6 @@ constexpr Case kCases[] = {
     {144, 2, {140, 100}, {1276, 1024}, 17, 96},
 };
 
-const Case *thisCase()
-{
-    const QScreen *s = QGuiApplication::primaryScreen();
-    for (const Case &c : kCases)
-        if (qFuzzyCompare(c.dpi, s->logicalDotsPerInch()) && qFuzzyCompare(c.dpr, s->devicePixelRatio()))
-            return &c;
-    return nullptr;
-}
-
 // Qt puts a point of its coordinates at origin + (point - origin) * factor on
 // the screen, the origin being the screen's top-left corner.
 QPoint onScreen(QPoint point, const QScreen *screen)
@@ -69,7 +58,7 @@ private:
 
 void TstScreenScale::initTestCase()
 {
-    expected = thisCase();
+    expected = rowForThisScreen(kCases);
     QVERIFY2(expected, "a screen these tests have no expectations for");
 }
 
