@@ -7,6 +7,7 @@ int main(int argc, char *argv[])
 {
     ClassicApplication::setScaled();
     QApplication Application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnek.Tarnek"));
     TTarnekf1 Tarnekf1;
     Tarnekf1.show();
     return Application.exec();

@@ -2,13 +2,15 @@
 #include "classicform.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <limits>
@@ -22,7 +24,16 @@ MessageObserver g_observer;
 
 void setScaled()
 {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // A user who set it keeps Qt's scaling by the resolution; Qt then reports
+    // only what it has not scaled by (96 pixels per inch unless its factor is
+    // rounded), so screenScale() takes nothing twice.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
+double screenScale(const QScreen *screen)
+{
+    return screen ? screen->logicalDotsPerInch() / ClassicForm::kDesignDpi : 1.0;
 }
 
 void setTitle(const QString &title)
@@ -37,14 +48,7 @@ QString title()
 
 void showMessage(const QString &text)
 {
-    QString lines = text;
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(QMessageBox::NoIcon, g_title, lines, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
+    ClassicMessageBox box(text, QApplication::activeWindow());
     if (g_observer)
         g_observer(box);
     else
@@ -205,19 +209,13 @@ static bool isEnter(const QKeyEvent *event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-void ClassicLineEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (isEnter(event) && !event->isAutoRepeat())
-        m_enterDown = true;
-    QLineEdit::keyPressEvent(event);
-}
-
 void ClassicLineEdit::keyReleaseEvent(QKeyEvent *event)
 {
     // Auto-repeat sends press and release pairs while the key is held; only
-    // the final, real release counts, and only for a press made here.
-    if (isEnter(event) && !event->isAutoRepeat() && m_enterDown) {
-        m_enterDown = false;
+    // the final, real release counts. Where the press went does not matter:
+    // an Enter whose press closed a message box is released here, after the
+    // box, and finishes the edit like any other.
+    if (isEnter(event) && !event->isAutoRepeat()) {
         emit editingDone();
         selectAll();
         return;
@@ -227,7 +225,6 @@ void ClassicLineEdit::keyReleaseEvent(QKeyEvent *event)
 
 void ClassicLineEdit::focusOutEvent(QFocusEvent *event)
 {
-    m_enterDown = false;
     QLineEdit::focusOutEvent(event);
     // Focus that leaves because the window is deactivated, or for a popup
     // menu, has not left the field within the window.
@@ -235,6 +232,45 @@ void ClassicLineEdit::focusOutEvent(QFocusEvent *event)
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
         && window()->isActiveWindow())
         emit editingDone();
+}
+
+ClassicMessageBox::ClassicMessageBox(const QString &text, QWidget *parent)
+    : QDialog(parent)
+    , m_label(new QLabel(this))
+{
+    setWindowTitle(ClassicApplication::title());
+    setWindowModality(Qt::ApplicationModal);
+    // A window does not inherit its parent's font. Without a form to follow,
+    // the application's font stays, whose point size Qt already turns into
+    // pixels at the screen's resolution.
+    const auto *form = parent ? qobject_cast<const ClassicForm *>(parent->window()) : nullptr;
+    if (form)
+        setFont(form->font());
+    const double scale = form ? form->scaleFactor() : ClassicApplication::screenScale(screen());
+
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setText(lines);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_ok->setDefault(true);
+    using ClassicApplication::scaled;
+    // A classic push button is 75 x 25 pixels at 96 pixels per inch.
+    m_ok->setMinimumSize(scaled(75, scale), scaled(25, scale));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto *layout = new QVBoxLayout(this);
+    const int margin = scaled(12, scale);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(scaled(16, scale));
+    layout->addWidget(m_label);
+    layout->addWidget(buttons);
+    // As large as the text and the button need, and no larger.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_ok->setFocus(Qt::OtherFocusReason);
 }
 
 ClassicForm::ClassicForm(QWidget *parent)
@@ -324,13 +360,23 @@ void ClassicForm::recordPlacements()
     }
 }
 
+void ClassicForm::moveOnScreen(int left, int top)
+{
+    // Qt places a window at origin + (position - origin) * factor on the
+    // screen, the origin being the screen's top-left corner, which both
+    // coordinate systems share; this inverts that.
+    const QScreen *s = screen();
+    const double factor = s ? s->devicePixelRatio() : 1.0;
+    const QPoint origin = s ? s->geometry().topLeft() : QPoint();
+    move(origin + (QPoint(left, top) - origin) / factor);
+}
+
 void ClassicForm::scaleToScreen()
 {
-    const QScreen *s = screen();
-    const double dpi = s ? s->logicalDotsPerInch() : kDesignDpi;
-    if (std::abs(dpi - kDesignDpi) < 0.01)
+    const double scale = ClassicApplication::screenScale(screen());
+    if (std::abs(scale - 1.0) < 0.0001)
         return;
-    m_scale = dpi / kDesignDpi;
+    m_scale = scale;
     using ClassicApplication::scaled;
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         const QRect g = child->geometry();

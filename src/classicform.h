@@ -2,9 +2,9 @@
 // Classic form behaviour on top of Qt Widgets, for a window laid out in
 // pixels at 96 pixels per inch in a Qt Designer file: captions that size
 // their labels, control sides anchored to the window or to each other, the
-// whole window scaled to the screen's resolution once it is created, an entry
-// field that reports when editing is done, and plain message boxes captioned
-// with the application's title.
+// whole window scaled to the screen's resolution once it is created and placed
+// in screen pixels, an entry field that reports when editing is done, and plain
+// message boxes captioned with the application's title.
 //
 // Widgets in the stored description carry these dynamic properties:
 //   fontPixelSize   int     em height of the widget's own font, in pixels
@@ -20,6 +20,7 @@
 
 #include "onelinetext.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -29,14 +30,24 @@
 #include <functional>
 #include <optional>
 
-class QMessageBox;
+class QPushButton;
+class QScreen;
+class ClassicMessageBox;
 
 namespace ClassicApplication {
 
-// Must run before the QApplication is made: the form scales itself to the
-// screen, so Qt's own high-DPI scaling, which would also scale the window's
-// screen position, is switched off.
+// Must run before the QApplication is made. The form scales itself to the
+// screen's resolution, so Qt's scaling by that same resolution is switched off
+// (QT_ENABLE_HIGHDPI_SCALING=0), unless the user has set that variable. Scale
+// factors the user or the desktop asks Qt for (QT_SCALE_FACTOR,
+// QT_SCREEN_SCALE_FACTORS) stay in force: Qt applies them on top, and the
+// form keeps its screen position in spite of them (ClassicForm::moveOnScreen).
 void setScaled();
+
+// What a window laid out at 96 pixels per inch is scaled by on the screen:
+// the resolution Qt reports for it over 96. Qt's own factor
+// (devicePixelRatio) comes on top of this, applied by Qt.
+double screenScale(const QScreen *screen);
 
 // The title shown as the caption of message boxes. It is kept apart from
 // QGuiApplication::applicationDisplayName, which Qt would append to every
@@ -44,12 +55,12 @@ void setScaled();
 void setTitle(const QString &title);
 QString title();
 
-// A modal box with the text and one OK button, captioned with title().
-// A carriage return in the text starts a new line.
+// A modal ClassicMessageBox with the text over the active window; returns
+// when the user has closed it.
 void showMessage(const QString &text);
 
 // Tests see each message box here, fully built, instead of it being run.
-using MessageObserver = std::function<void(QMessageBox &box)>;
+using MessageObserver = std::function<void(ClassicMessageBox &box)>;
 void setMessageObserver(MessageObserver observer);
 
 // Rounds half away from zero, as the scaling does.
@@ -102,8 +113,8 @@ private:
 
 // A single-line entry field that takes text of any length and raises
 // editingDone when Enter is released in it (once, however long the key
-// auto-repeats; the whole text is then selected) and when it loses the
-// keyboard focus within the active window.
+// auto-repeats; the whole text is then selected), wherever the key's press
+// went, and when it loses the keyboard focus within the active window.
 class ClassicLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -115,12 +126,30 @@ signals:
     void editingDone();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+};
+
+// A plain message box: the text, with a line break for each carriage return
+// (or line feed) in it and no other, and one OK button, which Enter presses
+// and Escape stands for; captioned with the application's title. It takes the
+// font of the form that opens it, and its margins and button follow that
+// form's scale, so that at any resolution it is the box of 96 pixels per inch,
+// enlarged. (Qt's QMessageBox wraps any line wider than 500 device-independent
+// pixels, which the form's scaling soon passes.)
+class ClassicMessageBox : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ClassicMessageBox(const QString &text, QWidget *parent = nullptr);
+
+    QLabel *label() const { return m_label; }
+    QPushButton *okButton() const { return m_ok; }
 
 private:
-    bool m_enterDown = false;
+    QLabel *m_label;
+    QPushButton *m_ok;
 };
 
 // A window built from a stored description. A derived class calls
@@ -134,6 +163,13 @@ public:
 
     // Screen pixels per inch over the design resolution, 1 until scaled.
     double scaleFactor() const { return m_scale; }
+
+    // Moves the window so that its frame's top-left corner stands at left,
+    // top in the screen's own pixels, whatever factor Qt scales its
+    // coordinates by (QWidget::move would have Qt multiply the position too).
+    // Where that factor is fractional, Qt cannot reach every screen pixel; a
+    // nearest one is taken.
+    void moveOnScreen(int left, int top);
 
 signals:
     // Raised once, after the controls exist and before scaling.

@@ -165,7 +165,7 @@ void TTarnekf1::FormCreate()
 {
     setWindowTitle(QStringLiteral("Tarnek-Barcode generator. Vers:") + QLatin1String(skVer));
     ClassicApplication::setTitle(QStringLiteral("Tarnek"));
-    move(140, 100);
+    moveOnScreen(140, 100);
     ui->laTxtChkCodeData->setCaption(QLatin1String(skLaTxtChkCodeDataCaption));
     ui->laChkChar->setCaption(QString());
     ui->laBCData->setCaption(QString());

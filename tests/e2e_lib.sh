@@ -70,3 +70,39 @@ start_xvfb() { # [XVFB ARGS...]
     export DISPLAY=":$(head -n 1 "$e2e_work/display")"
     unset QT_QPA_PLATFORM
 }
+
+# Sets the X resource Xft.dpi, which Qt reads at start-up as the screen's
+# resolution. Needs a server started with -noreset: an X server that resets
+# when its last client (here xrdb itself) leaves drops its resources.
+set_xft_dpi() { # DPI
+    need_commands xrdb
+    echo "Xft.dpi: $1" | xrdb -nocpp -merge
+}
+
+# Starts the program (further arguments are set in its environment, as with
+# env) and waits for its window; sets app_pid and window, and gives the
+# window the keyboard focus, as there is no window manager to do so.
+start_tarnek() { # EXE [NAME=VALUE...]
+    local exe=$1
+    shift
+    env "$@" "$exe" >>"$e2e_work/app.log" 2>&1 &
+    app_pid=$!
+    e2e_track "$app_pid"
+    window=$(xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Tarnek-Barcode generator' |
+        head -n 1)
+    xdotool windowfocus --sync "$window"
+    sleep 0.5
+}
+
+# Ends the program started last.
+stop_tarnek() {
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+}
+
+# The text a barcode decoder reads on the whole screen, empty if none.
+scan_screen() {
+    import -window root "$e2e_work/screen.png"
+    zbarimg --quiet --raw "$e2e_work/screen.png" 2>/dev/null || true
+}

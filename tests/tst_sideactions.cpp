@@ -5,7 +5,6 @@
 
 #include <QClipboard>
 #include <QDialogButtonBox>
-#include <QMessageBox>
 
 namespace {
 
@@ -51,17 +50,18 @@ private:
 
 void TstSideActions::initTestCase()
 {
-    ClassicApplication::setMessageObserver([this](QMessageBox &box) {
+    ClassicApplication::setMessageObserver([this](ClassicMessageBox &box) {
         Shown s;
         s.caption = box.windowTitle();
-        s.text = box.text();
-        const auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        if (label)
-            s.lines = label->text().split(QLatin1Char('\n'));
-        for (QAbstractButton *button : box.buttons())
+        const auto labels = box.findChildren<QLabel *>();
+        if (labels.size() == 1) {
+            s.text = labels[0]->text();
+            s.lines = s.text.split(QLatin1Char('\n'));
+        }
+        for (QAbstractButton *button : box.findChildren<QAbstractButton *>())
             s.buttons << button->text().remove(QLatin1Char('&'));
         s.modal = box.windowModality() != Qt::NonModal;
-        s.okIsDefault = box.defaultButton() == box.button(QMessageBox::Ok);
+        s.okIsDefault = box.okButton()->isDefault();
         s.clipboardMeanwhile = QGuiApplication::clipboard()->text();
         shown << s;
     });

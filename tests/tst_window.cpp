@@ -91,6 +91,8 @@ private slots:
 
     void editingDone_data();
     void editingDone();
+    void enterThatClosedAMessageBox_data();
+    void enterThatClosedAMessageBox();
     void clickOnConvertWhileEditingConvertsTwice();
     void noConversionWhenWindowDeactivated();
 
@@ -438,7 +440,7 @@ void TstWindow::editingDone_data()
     QTest::newRow("Enter pressed and released") << "enter" << 1 << true;
     QTest::newRow("Enter held: auto-repeat, then release") << "held" << 1 << true;
     QTest::newRow("Enter still down") << "press" << 0 << false;
-    QTest::newRow("Enter released without a press here") << "release" << 0 << false;
+    QTest::newRow("Enter released, its press made elsewhere") << "release" << 1 << true;
     QTest::newRow("Tab leaves the field") << "tab" << 1 << false;
     QTest::newRow("typing alone") << "type" << 0 << false;
 }
@@ -474,6 +476,59 @@ void TstWindow::editingDone()
                                          : kStart + QStringLiteral("Welcome!q") + kStop;
     QCOMPARE(caption(w.get(), "laBarcode"), expected);
     QCOMPARE(edit->selectedText() == edit->text(), allSelected);
+}
+
+void TstWindow::enterThatClosedAMessageBox_data()
+{
+    QTest::addColumn<int>("repeats");
+    QTest::newRow("pressed in the box, released in the field") << 0;
+    QTest::newRow("held from the box into the field, auto-repeating") << 5;
+}
+
+void TstWindow::enterThatClosedAMessageBox()
+{
+    // Type "ABC" without Enter, click the tutorial address, close the box that
+    // confirms the copy with Enter: the key's release lands in the field.
+    QFETCH(int, repeats);
+    typeInto(edit, QStringLiteral("ABC"));
+    QSignalSpy done(edit, &ClassicLineEdit::editingDone);
+    QString boxTitle;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        boxTitle = box->windowTitle();
+        // Through the window system, to whatever has the focus in the box.
+        QTest::keyPress(box->windowHandle(), Qt::Key_Return);
+        // Should the press not close it, the test must not hang.
+        if (box->isVisible())
+            box->close();
+    });
+    poll.start(10);
+    QTest::mouseClick(control(w.get(), "laTxtLinkToTut"), Qt::LeftButton);
+    QCOMPARE(boxTitle, QStringLiteral("Tarnek"));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    // The window system gives the window back its activation, as a window
+    // manager does when a dialog closes (the offscreen platform does not).
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(QApplication::focusWidget(), edit);
+    // Neither the click nor the box has finished the edit.
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(caption(w.get(), "laBarcode"), kStart + QStringLiteral("Welcome!q") + kStop);
+    for (int i = 0; i < repeats; ++i) {
+        QKeyEvent release = autoRepeatedEnter(QEvent::KeyRelease);
+        QApplication::sendEvent(edit, &release);
+        QKeyEvent press = autoRepeatedEnter(QEvent::KeyPress);
+        QApplication::sendEvent(edit, &press);
+    }
+    QTest::keyRelease(QGuiApplication::focusWindow(), Qt::Key_Return);
+    QCOMPARE(done.count(), 1);
+    // 104 + 1*33 + 2*34 + 3*35 = 310 = 3*103 + 1: check value 1, "!".
+    QCOMPARE(caption(w.get(), "laBarcode"), kStart + QStringLiteral("ABC!") + kStop);
+    QCOMPARE(edit->selectedText(), QStringLiteral("ABC"));
 }
 
 void TstWindow::clickOnConvertWhileEditingConvertsTwice()

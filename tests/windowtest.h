@@ -9,7 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+
+#include <cstddef>
 
 // The program switches Qt's own high-DPI scaling off before the application
 // exists; the tests must start the same way.
@@ -53,6 +56,19 @@ T *control(const QWidget *window, const char *name)
 inline QString caption(const QWidget *window, const char *name)
 {
     return control(window, name)->text();
+}
+
+// The row of a table of screens, each row with the dpi and dpr that Qt
+// reports for its screen, that describes the screen the test runs on; nullptr
+// if none does.
+template <class Row, std::size_t N>
+const Row *rowForThisScreen(const Row (&rows)[N])
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    for (const Row &row : rows)
+        if (qFuzzyCompare(row.dpi, s->logicalDotsPerInch()) && qFuzzyCompare(row.dpr, s->devicePixelRatio()))
+            return &row;
+    return nullptr;
 }
 
 #endif // WINDOWTEST_H
