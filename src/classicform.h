@@ -56,10 +56,19 @@ int scaled(int value, double factor);
 
 // A label whose caption sizes it (unless autoSize is false) and that reports
 // clicks.
+//
+// A selectable label lets the user select its text with the mouse, the way
+// read-only text is selected on the desktop (drag; double click for a word,
+// triple click for the whole text), and copy the selection with Ctrl+C or
+// with its context menu (Copy, Select All). The clipboard, and on X11 the
+// primary selection, then holds the selected characters as plain text and
+// nothing else. A click that selects takes the keyboard focus, but the label
+// is no stop of the Tab chain.
 class ClassicLabel : public QLabel
 {
     Q_OBJECT
     Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
+    Q_PROPERTY(bool selectable READ isSelectable WRITE setSelectable)
 
 public:
     explicit ClassicLabel(QWidget *parent = nullptr);
@@ -67,6 +76,8 @@ public:
     void setCaption(const QString &caption);
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on) { m_autoSize = on; }
+    bool isSelectable() const;
+    void setSelectable(bool on);
 
 signals:
     void captionChanged();
@@ -75,8 +86,14 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void copySelection() const;
+    void selectAllText();
+    void offerSelection() const;
+
     bool m_autoSize = true;
     bool m_pressed = false;
 };
