@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "classicform.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -207,9 +208,21 @@ void ClassicLineEdit::focusOutEvent(QFocusEvent *event)
         emit editingDone();
 }
 
+// Qt presents a plain QWidget to assistive technology as a client area (a
+// "filler" on AT-SPI), even when it is a top-level window; the form is the
+// program's window and says so.
+static QAccessibleInterface *accessibleForm(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("ClassicForm"))
+        return nullptr;
+    auto *form = static_cast<QWidget *>(object);
+    return form->isWindow() ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
+
 ClassicForm::ClassicForm(QWidget *parent)
     : QWidget(parent)
 {
+    QAccessible::installFactory(accessibleForm);
 }
 
 void ClassicForm::finishCreation()
