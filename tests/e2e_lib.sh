@@ -70,3 +70,31 @@ start_xvfb() { # [XVFB ARGS...]
     export DISPLAY=":$(head -n 1 "$e2e_work/display")"
     unset QT_QPA_PLATFORM
 }
+
+# Debian's own Python, which has the modules of Debian's packages (python3-gi,
+# python3-fonttools), whatever python3 comes first on PATH.
+e2e_python=/usr/bin/python3
+
+need_python_modules() { # MODULE...
+    [ -x "$e2e_python" ] || e2e_missing "$e2e_python is not installed"
+    local m
+    for m in "$@"; do
+        "$e2e_python" -c "import $m" >/dev/null 2>&1 || e2e_missing "Python module $m is not installed"
+    done
+}
+
+# Runs a command whose output carries "PASS: ..." and "FAIL: ..." lines,
+# counting them as this test's own; other lines are shown as they are. The
+# command must end by printing DONE, or the run counts as failed.
+e2e_run_checks() { # COMMAND...
+    local line done=0
+    while IFS= read -r line; do
+        case "$line" in
+        "PASS: "*) pass "${line#PASS: }" ;;
+        "FAIL: "*) fail "${line#FAIL: }" ;;
+        DONE*) done=1; echo "$line" ;;
+        *) echo "$line" ;;
+        esac
+    done < <("$@" 2>&1)
+    [ "$done" = 1 ] || fail "$1 did not finish"
+}
