@@ -11,21 +11,13 @@ set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 
 exe=$(realpath "$1")
-work=$e2e_work
 
 need_commands xdotool xclip od
 start_xvfb
 
-"$exe" >"$work/app.log" 2>&1 &
-app_pid=$!
-e2e_track "$app_pid"
-window=$(xdotool search --sync --onlyvisible --name '^Tarnek-Barcode generator' | head -n 1)
-# There is no window manager: give the window the keyboard focus directly.
-xdotool windowfocus --sync "$window"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
-wx=$X
-wy=$Y
+tarnek_start "$exe"
+wx=$tarnek_x
+wy=$tarnek_y
 
 # Places in the window, from the stored description: the start of the whole
 # text (16, 168, 25 high), the bars (16, 200, 63 high), the field (16, 88).
@@ -67,15 +59,6 @@ expect_plain_text_only() { # WHAT
     fi
 }
 
-# Replaces the field's text by typing, then presses Enter.
-convert_text() {
-    xdotool mousemove "$field_end_x" "$field_y" click 1
-    xdotool key --clearmodifiers ctrl+a BackSpace
-    [ -n "$1" ] && xdotool type --delay 30 -- "$1"
-    xdotool key Return
-    sleep 0.4
-}
-
 drag() { # FROM-X TO-X Y
     xdotool mousemove "$1" "$3" mousedown 1
     local x
@@ -84,17 +67,12 @@ drag() { # FROM-X TO-X Y
     sleep 0.2
 }
 
-triple_click() { # X Y
-    xdotool mousemove "$1" "$2" click --repeat 3 --delay 80 1
-    sleep 0.2
-}
-
 # The menu the right click opened: its geometry as MX MY MW MH, empty when
 # none opened.
 menu_geometry() {
     local id
-    for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-        [ "$id" = "$window" ] && continue
+    for id in $(xdotool search --onlyvisible --pid "$tarnek_pid" 2>/dev/null); do
+        [ "$id" = "$tarnek_window" ] && continue
         eval "$(xdotool getwindowgeometry --shell "$id")"
         echo "$X $Y $WIDTH $HEIGHT"
         return
@@ -125,7 +103,7 @@ expect_clipboard '\xc3\x8cWelcome!q\xc3\x8e' "drag and Ctrl+C copy the whole tex
 expect_plain_text_only "drag and Ctrl+C"
 
 # An ampersand in the data, a triple click on the bars, the menu's Copy.
-convert_text "R&D"
+tarnek_convert "R&D"
 leave_alone
 triple_click "$bars_x" "$bars_y"
 if menu_choose "$bars_x" "$bars_y" 1 2; then
@@ -136,7 +114,7 @@ else
 fi
 
 # A space as the check character; only the context menu: Select All, Copy.
-convert_text "BB"
+tarnek_convert "BB"
 leave_alone
 if menu_choose "$text_x" "$text_y" 2 2 && menu_choose "$text_x" "$text_y" 1 2; then
     expect_clipboard '\xc3\x8cBB \xc3\x8e' "the menu's Select All, then its Copy"
@@ -145,11 +123,9 @@ else
 fi
 
 # A two-byte check character; triple click, Ctrl+C.
-convert_text "L9"
+tarnek_convert "L9"
 leave_alone
-triple_click "$text_x" "$text_y"
-xdotool key ctrl+c
-sleep 0.2
+tarnek_copy_text
 expect_clipboard '\xc3\x8cL9\xc3\x83\xc3\x8e' "triple click and Ctrl+C with a two-byte check character"
 
 # A click on the label is editing done: the typed text is converted, and
@@ -158,14 +134,10 @@ xdotool mousemove "$field_end_x" "$field_y" click 1
 xdotool key --clearmodifiers ctrl+a BackSpace
 xdotool type --delay 30 "PJJ123C"
 leave_alone
-triple_click "$text_x" "$text_y"
-xdotool key ctrl+c
-sleep 0.2
+tarnek_copy_text
 expect_clipboard '\xc3\x8cPJJ123CW\xc3\x8e' "leaving the field for the label converts what was typed"
-convert_text "%"
-triple_click "$text_x" "$text_y"
-xdotool key ctrl+c
-sleep 0.2
+tarnek_convert "%"
+tarnek_copy_text
 expect_clipboard '\xc3\x8c%&\xc3\x8e' "Enter converts after a click back into the field"
 
 # The failure picture has nothing to copy. The "é" is pasted: a keysym that
@@ -187,6 +159,6 @@ xdotool key Escape
 expect_clipboard 'left alone' "the failure picture copies nothing"
 
 xdotool key alt+q
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 50); do kill -0 "$tarnek_pid" 2>/dev/null || break; sleep 0.1; done
 
 e2e_finish

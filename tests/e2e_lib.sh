@@ -98,3 +98,42 @@ e2e_run_checks() { # COMMAND...
     done < <("$@" 2>&1)
     [ "$done" = 1 ] || fail "$1 did not finish"
 }
+
+# Starts the program ($1) under the X server and waits for its window, which
+# it then gives the keyboard focus (there is no window manager to do it).
+# Sets tarnek_pid, tarnek_window and the window's origin tarnek_x, tarnek_y.
+tarnek_start() { # EXE
+    "$1" >>"$e2e_work/app.log" 2>&1 &
+    tarnek_pid=$!
+    e2e_track "$tarnek_pid"
+    tarnek_window=$(xdotool search --sync --onlyvisible --name '^Tarnek-Barcode generator' | head -n 1)
+    xdotool windowfocus --sync "$tarnek_window"
+    sleep 0.5
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$tarnek_window")"
+    tarnek_x=$X
+    tarnek_y=$Y
+}
+
+# Clicks into the field's end, replaces its text by typing (ASCII only) and
+# presses Enter.
+tarnek_convert() { # DATA
+    xdotool mousemove $((tarnek_x + 148)) $((tarnek_y + 99)) click 1
+    xdotool key --clearmodifiers ctrl+a BackSpace
+    [ -n "$1" ] && xdotool type --delay 30 -- "$1"
+    xdotool key Return
+    sleep 0.4
+}
+
+triple_click() { # X Y
+    xdotool mousemove "$1" "$2" click --repeat 3 --delay 80 1
+    sleep 0.2
+}
+
+# Selects the whole barcode text with a triple click at its start and copies
+# it with Ctrl+C, as the user does.
+tarnek_copy_text() {
+    triple_click $((tarnek_x + 17)) $((tarnek_y + 180))
+    xdotool key ctrl+c
+    sleep 0.2
+}
