@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "classicform.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -192,8 +196,81 @@ void ClassicLabel::mouseReleaseEvent(QMouseEvent *event)
                        && rect().contains(event->position().toPoint());
     m_pressed = false;
     QLabel::mouseReleaseEvent(event);
+    if (isSelectable() && event->button() == Qt::LeftButton)
+        offerSelection();
     if (click)
         emit clicked();
+}
+
+bool ClassicLabel::isSelectable() const
+{
+    return textInteractionFlags() & Qt::TextSelectableByMouse;
+}
+
+void ClassicLabel::setSelectable(bool on)
+{
+    // Selection by mouse only: QLabel then takes the focus on a click (so
+    // that Ctrl+C reaches it) without joining the Tab chain.
+    setTextInteractionFlags(on ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+}
+
+void ClassicLabel::keyPressEvent(QKeyEvent *event)
+{
+    // Qt's own copy would add rich-text forms of the selection (with the
+    // label's font) to the clipboard; the user copies the characters alone.
+    if (isSelectable() && event->matches(QKeySequence::Copy)) {
+        copySelection();
+        event->accept();
+        return;
+    }
+    if (isSelectable() && event->matches(QKeySequence::SelectAll)) {
+        selectAllText();
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void ClassicLabel::contextMenuEvent(QContextMenuEvent *event)
+{
+    // QLabel offers a menu only over a link; a selectable label has its own.
+    if (!isSelectable()) {
+        QLabel::contextMenuEvent(event);
+        return;
+    }
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *copy = menu->addAction(tr("&Copy"), this, &ClassicLabel::copySelection);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(hasSelectedText());
+    QAction *all = menu->addAction(tr("Select All"), this, &ClassicLabel::selectAllText);
+    all->setShortcut(QKeySequence::SelectAll);
+    all->setEnabled(!text().isEmpty());
+    event->accept();
+    menu->popup(event->globalPos());
+}
+
+void ClassicLabel::copySelection() const
+{
+    // An empty label (or nothing selected) copies nothing: the clipboard
+    // keeps what it held.
+    if (hasSelectedText())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void ClassicLabel::selectAllText()
+{
+    setSelection(0, int(text().size()));
+    offerSelection();
+}
+
+void ClassicLabel::offerSelection() const
+{
+    // On X11 a selection is also offered as the primary selection (pasted
+    // with the middle button); as plain text, like the clipboard.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && hasSelectedText())
+        clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
 ClassicLineEdit::ClassicLineEdit(QWidget *parent)
@@ -273,9 +350,21 @@ ClassicMessageBox::ClassicMessageBox(const QString &text, QWidget *parent)
     m_ok->setFocus(Qt::OtherFocusReason);
 }
 
+// Qt presents a plain QWidget to assistive technology as a client area (a
+// "filler" on AT-SPI), even when it is a top-level window; the form is the
+// program's window and says so.
+static QAccessibleInterface *accessibleForm(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("ClassicForm"))
+        return nullptr;
+    auto *form = static_cast<QWidget *>(object);
+    return form->isWindow() ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+}
+
 ClassicForm::ClassicForm(QWidget *parent)
     : QWidget(parent)
 {
+    QAccessible::installFactory(accessibleForm);
 }
 
 void ClassicForm::finishCreation()

@@ -74,10 +74,19 @@ int scaled(int value, double factor);
 // part that shows is drawn; its size is what Qt gives the same text on one
 // line, up to the widest a widget can be (QWIDGETSIZE_MAX, 16,777,215 px),
 // beyond which the label keeps that width and shows the text's start.
+//
+// A selectable label lets the user select its text with the mouse, the way
+// read-only text is selected on the desktop (drag; double click for a word,
+// triple click for the whole text), and copy the selection with Ctrl+C or
+// with its context menu (Copy, Select All). The clipboard, and on X11 the
+// primary selection, then holds the selected characters as plain text and
+// nothing else. A click that selects takes the keyboard focus, but the label
+// is no stop of the Tab chain.
 class ClassicLabel : public QLabel
 {
     Q_OBJECT
     Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
+    Q_PROPERTY(bool selectable READ isSelectable WRITE setSelectable)
 
 public:
     // From this many characters on, text is laid out as long text.
@@ -89,6 +98,8 @@ public:
     void setCaption(const QString &caption) { setText(caption); }
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on) { m_autoSize = on; }
+    bool isSelectable() const;
+    void setSelectable(bool on);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -101,10 +112,15 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     const OneLineText *longText() const;
     QRect layoutRect() const;
+    void copySelection() const;
+    void selectAllText();
+    void offerSelection() const;
 
     bool m_autoSize = true;
     bool m_pressed = false;

@@ -106,3 +106,66 @@ scan_screen() {
     import -window root "$e2e_work/screen.png"
     zbarimg --quiet --raw "$e2e_work/screen.png" 2>/dev/null || true
 }
+
+# Debian's own Python, which has the modules of Debian's packages (python3-gi,
+# python3-fonttools), whatever python3 comes first on PATH.
+e2e_python=/usr/bin/python3
+
+need_python_modules() { # MODULE...
+    [ -x "$e2e_python" ] || e2e_missing "$e2e_python is not installed"
+    local m
+    for m in "$@"; do
+        "$e2e_python" -c "import $m" >/dev/null 2>&1 || e2e_missing "Python module $m is not installed"
+    done
+}
+
+# Runs a command whose output carries "PASS: ..." and "FAIL: ..." lines,
+# counting them as this test's own; other lines are shown as they are. The
+# command must end by printing DONE, or the run counts as failed.
+e2e_run_checks() { # COMMAND...
+    local line done=0
+    while IFS= read -r line; do
+        case "$line" in
+        "PASS: "*) pass "${line#PASS: }" ;;
+        "FAIL: "*) fail "${line#FAIL: }" ;;
+        DONE*) done=1; echo "$line" ;;
+        *) echo "$line" ;;
+        esac
+    done < <("$@" 2>&1)
+    [ "$done" = 1 ] || fail "$1 did not finish"
+}
+
+# Starts the program ($1) as start_tarnek does, and also sets tarnek_pid,
+# tarnek_window and the window's origin tarnek_x, tarnek_y.
+tarnek_start() { # EXE
+    start_tarnek "$1"
+    tarnek_pid=$app_pid
+    tarnek_window=$window
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$tarnek_window")"
+    tarnek_x=$X
+    tarnek_y=$Y
+}
+
+# Clicks into the field's end, replaces its text by typing (ASCII only) and
+# presses Enter.
+tarnek_convert() { # DATA
+    xdotool mousemove $((tarnek_x + 148)) $((tarnek_y + 99)) click 1
+    xdotool key --clearmodifiers ctrl+a BackSpace
+    [ -n "$1" ] && xdotool type --delay 30 -- "$1"
+    xdotool key Return
+    sleep 0.4
+}
+
+triple_click() { # X Y
+    xdotool mousemove "$1" "$2" click --repeat 3 --delay 80 1
+    sleep 0.2
+}
+
+# Selects the whole barcode text with a triple click at its start and copies
+# it with Ctrl+C, as the user does.
+tarnek_copy_text() {
+    triple_click $((tarnek_x + 17)) $((tarnek_y + 180))
+    xdotool key ctrl+c
+    sleep 0.2
+}

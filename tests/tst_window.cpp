@@ -411,6 +411,7 @@ void TstWindow::literalDrawing_data()
     QTest::addColumn<QString>("label");
     QTest::newRow("R&D whole text") << "R&D" << "laFullBCContents";
     QTest::newRow("R&D data line") << "R&D" << "laBCData";
+    QTest::newRow("R&D bars") << "R&D" << "laBarcode";
     QTest::newRow("ampersand check character") << "%" << "laChkChar";
     QTest::newRow("markup whole text") << "<b>x</b>" << "laFullBCContents";
     QTest::newRow("markup data line") << "<b>x</b>" << "laBCData";
