@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -76,20 +77,27 @@ ClassicLabel::ClassicLabel(QWidget *parent)
 {
 }
 
-// The text, laid out, when it is long plain text on one line that the label
-// draws itself; null when QLabel's own layout takes care of it.
+const OneLineText &ClassicLabel::laidOut() const
+{
+    if (!m_laidOut || m_laidOut->text() != text() || m_laidOut->font() != font())
+        m_laidOut.emplace(font(), text());
+    return *m_laidOut;
+}
+
+// Whether the text is plain text on one line that the label can lay out,
+// select and draw itself, as QLabel would draw it.
+bool ClassicLabel::drawsItself() const
+{
+    return textFormat() == Qt::PlainText && !wordWrap() && !buddy()
+           && layoutDirection() == Qt::LeftToRight && !testAttribute(Qt::WA_StyleSheet)
+           && (isEnabled() || !style()->styleHint(QStyle::SH_EtchDisabledText, nullptr, this));
+}
+
 const OneLineText *ClassicLabel::longText() const
 {
-    const QString &caption = text();
-    if (caption.size() < kLongText || textFormat() != Qt::PlainText || wordWrap() || buddy()
-        || layoutDirection() != Qt::LeftToRight || testAttribute(Qt::WA_StyleSheet)
-        || (!isEnabled() && style()->styleHint(QStyle::SH_EtchDisabledText, nullptr, this))) {
-        m_long.reset();
+    if (text().size() < kLongText || !drawsItself())
         return nullptr;
-    }
-    if (!m_long || m_long->text() != caption || m_long->font() != font())
-        m_long.emplace(font(), caption);
-    return &*m_long;
+    return &laidOut();
 }
 
 // Where QLabel lays its text out: inside the margin and the indent.
@@ -111,6 +119,26 @@ QRect ClassicLabel::layoutRect() const
             r.setBottom(r.bottom() - m);
     }
     return r;
+}
+
+// The top left of the line, placed in the layout rectangle as Qt's plain
+// text drawing places it.
+QPointF ClassicLabel::textOrigin(const OneLineText &line) const
+{
+    const QRectF r = layoutRect();
+    const qreal width = line.naturalWidth64() / 64.0;
+    const Qt::Alignment a = alignment();
+    qreal x = r.x();
+    if (a & Qt::AlignRight)
+        x += r.width() - width;
+    else if (a & Qt::AlignHCenter)
+        x += (r.width() - width) / 2;
+    qreal y = r.y();
+    if (a & Qt::AlignBottom)
+        y += r.height() - line.lineHeight();
+    else if (a & Qt::AlignVCenter)
+        y += (r.height() - line.lineHeight()) / 2;
+    return QPointF(x, y);
 }
 
 QSize ClassicLabel::sizeHint() const
@@ -147,13 +175,14 @@ QSize ClassicLabel::minimumSizeHint() const
 void ClassicLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        m_long.reset();
+        m_laidOut.reset();
     QLabel::changeEvent(event);
 }
 
 void ClassicLabel::paintEvent(QPaintEvent *event)
 {
-    const OneLineText *line = longText();
+    const bool selected = hasSelection() && hasFocus() && drawsItself();
+    const OneLineText *line = selected ? &laidOut() : longText();
     if (!line) {
         QLabel::paintEvent(event);
         return;
@@ -162,32 +191,132 @@ void ClassicLabel::paintEvent(QPaintEvent *event)
     drawFrame(&painter);
     QStyleOption option;
     option.initFrom(this);
-    painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
-    // Placed in the layout rectangle as Qt's plain text drawing places it,
-    // and cut to it where it doesn't fit.
+    const qreal penWidth = painter.pen().widthF();
+    painter.setPen(QPen(option.palette.brush(foregroundRole()), penWidth));
     const QRectF r = layoutRect();
-    const qreal width = line->naturalWidth64() / 64.0;
-    const qreal height = line->lineHeight();
-    const Qt::Alignment a = alignment();
-    qreal x = r.x();
-    if (a & Qt::AlignRight)
-        x += r.width() - width;
-    else if (a & Qt::AlignHCenter)
-        x += (r.width() - width) / 2;
-    qreal y = r.y();
-    if (a & Qt::AlignBottom)
-        y += r.height() - height;
-    else if (a & Qt::AlignVCenter)
-        y += (r.height() - height) / 2;
-    if (!r.contains(QRectF(x, y, width, height)))
+    const QPointF origin = textOrigin(*line);
+    const QRectF bounds(origin, QSizeF(line->naturalWidth64() / 64.0, line->lineHeight()));
+    // Cut to the layout rectangle where the text doesn't fit, as Qt does.
+    if (!r.contains(bounds))
         painter.setClipRect(r, Qt::IntersectClip);
-    line->draw(&painter, QPointF(x, y), QRectF(event->rect()) & r);
+    const QRectF visible = QRectF(event->rect()) & r;
+    line->draw(&painter, origin, visible);
+    if (!selected)
+        return;
+    // The selection: the highlight behind it, its text in the highlighted
+    // text's colour over it.
+    const auto [from, to] = std::minmax(m_anchor, m_cursor);
+    const qreal left = origin.x() + line->cursorToX(from);
+    const QRectF highlight(left, origin.y(), origin.x() + line->cursorToX(to) - left,
+                           line->lineHeight());
+    painter.setClipRect(highlight, Qt::IntersectClip);
+    painter.fillRect(highlight, option.palette.brush(QPalette::Highlight));
+    painter.setPen(QPen(option.palette.brush(QPalette::HighlightedText), penWidth));
+    line->draw(&painter, origin, visible & highlight);
+}
+
+void ClassicLabel::setSelectable(bool on)
+{
+    m_selectable = on;
+    // A click gives the focus (so that Ctrl+C reaches the label); Tab does
+    // not stop here.
+    setFocusPolicy(on ? Qt::ClickFocus : Qt::NoFocus);
+    if (on)
+        setCursor(Qt::IBeamCursor);
+    else
+        unsetCursor();
+    select(0, 0);
+}
+
+bool ClassicLabel::hasSelection() const
+{
+    return m_anchor != m_cursor && m_selectionOf == text();
+}
+
+QString ClassicLabel::selection() const
+{
+    if (!hasSelection())
+        return QString();
+    const auto [from, to] = std::minmax(m_anchor, m_cursor);
+    return text().mid(from, to - from);
+}
+
+void ClassicLabel::select(qsizetype anchor, qsizetype cursor)
+{
+    const qsizetype size = text().size();
+    m_anchor = std::clamp<qsizetype>(anchor, 0, size);
+    m_cursor = std::clamp<qsizetype>(cursor, 0, size);
+    m_selectionOf = text();
+    update();
+}
+
+qsizetype ClassicLabel::cursorAt(const QPointF &position) const
+{
+    const OneLineText &line = laidOut();
+    return line.xToCursor(position.x() - textOrigin(line).x());
 }
 
 void ClassicLabel::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton;
-    QLabel::mousePressEvent(event);
+    if (!m_selectable || !drawsItself()) {
+        QLabel::mousePressEvent(event);
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return; // a right click keeps the selection for the context menu
+    // A third click soon after a double click, where it was, selects all.
+    const bool third = m_sinceDoubleClick.isValid()
+                       && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval()
+                       && (event->position().toPoint() - m_doubleClickAt).manhattanLength()
+                              < QApplication::startDragDistance();
+    m_sinceDoubleClick.invalidate();
+    if (third) {
+        m_selecting = false;
+        select(0, text().size());
+    } else {
+        m_selecting = true;
+        const qsizetype at = cursorAt(event->position());
+        select(at, at);
+    }
+    event->accept();
+}
+
+void ClassicLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!m_selectable || !drawsItself() || event->button() != Qt::LeftButton) {
+        QLabel::mouseDoubleClickEvent(event);
+        return;
+    }
+    // The word under the pointer, by Unicode's word boundaries, looked for
+    // near it.
+    m_pressed = true;
+    m_selecting = false;
+    constexpr qsizetype kReach = 2000;
+    const qsizetype at = cursorAt(event->position());
+    const qsizetype from = std::max<qsizetype>(0, at - kReach);
+    const QString near = text().mid(from, 2 * kReach);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, near);
+    words.setPosition(int(std::min(at - from, near.size())));
+    qsizetype start = words.position();
+    if (!words.isAtBoundary() || (words.boundaryReasons() & QTextBoundaryFinder::EndOfItem))
+        start = std::max<qsizetype>(words.toPreviousBoundary(), 0);
+    words.setPosition(int(start));
+    const qsizetype end = words.toNextBoundary();
+    select(from + start, end < 0 ? from + near.size() : from + end);
+    m_sinceDoubleClick.start();
+    m_doubleClickAt = event->position().toPoint();
+    event->accept();
+}
+
+void ClassicLabel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
+        select(m_anchor, cursorAt(event->position()));
+        event->accept();
+        return;
+    }
+    QLabel::mouseMoveEvent(event);
 }
 
 void ClassicLabel::mouseReleaseEvent(QMouseEvent *event)
@@ -195,35 +324,33 @@ void ClassicLabel::mouseReleaseEvent(QMouseEvent *event)
     const bool click = m_pressed && event->button() == Qt::LeftButton
                        && rect().contains(event->position().toPoint());
     m_pressed = false;
-    QLabel::mouseReleaseEvent(event);
-    if (isSelectable() && event->button() == Qt::LeftButton)
+    if (m_selectable && event->button() == Qt::LeftButton) {
+        m_selecting = false;
         offerSelection();
+    } else {
+        QLabel::mouseReleaseEvent(event);
+    }
     if (click)
         emit clicked();
 }
 
-bool ClassicLabel::isSelectable() const
+void ClassicLabel::focusOutEvent(QFocusEvent *event)
 {
-    return textInteractionFlags() & Qt::TextSelectableByMouse;
-}
-
-void ClassicLabel::setSelectable(bool on)
-{
-    // Selection by mouse only: QLabel then takes the focus on a click (so
-    // that Ctrl+C reaches it) without joining the Tab chain.
-    setTextInteractionFlags(on ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+    // The selection goes with the focus, but for the context menu's sake
+    // and while another window is active.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        select(0, 0);
+    QLabel::focusOutEvent(event);
 }
 
 void ClassicLabel::keyPressEvent(QKeyEvent *event)
 {
-    // Qt's own copy would add rich-text forms of the selection (with the
-    // label's font) to the clipboard; the user copies the characters alone.
-    if (isSelectable() && event->matches(QKeySequence::Copy)) {
+    if (m_selectable && event->matches(QKeySequence::Copy)) {
         copySelection();
         event->accept();
         return;
     }
-    if (isSelectable() && event->matches(QKeySequence::SelectAll)) {
+    if (m_selectable && event->matches(QKeySequence::SelectAll)) {
         selectAllText();
         event->accept();
         return;
@@ -234,7 +361,7 @@ void ClassicLabel::keyPressEvent(QKeyEvent *event)
 void ClassicLabel::contextMenuEvent(QContextMenuEvent *event)
 {
     // QLabel offers a menu only over a link; a selectable label has its own.
-    if (!isSelectable()) {
+    if (!m_selectable) {
         QLabel::contextMenuEvent(event);
         return;
     }
@@ -242,7 +369,7 @@ void ClassicLabel::contextMenuEvent(QContextMenuEvent *event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction *copy = menu->addAction(tr("&Copy"), this, &ClassicLabel::copySelection);
     copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(hasSelectedText());
+    copy->setEnabled(hasSelection());
     QAction *all = menu->addAction(tr("Select All"), this, &ClassicLabel::selectAllText);
     all->setShortcut(QKeySequence::SelectAll);
     all->setEnabled(!text().isEmpty());
@@ -252,15 +379,15 @@ void ClassicLabel::contextMenuEvent(QContextMenuEvent *event)
 
 void ClassicLabel::copySelection() const
 {
-    // An empty label (or nothing selected) copies nothing: the clipboard
-    // keeps what it held.
-    if (hasSelectedText())
-        QGuiApplication::clipboard()->setText(selectedText());
+    // Nothing selected (or an empty label) copies nothing: the clipboard
+    // keeps what it held. The characters alone, with no rich-text form.
+    if (hasSelection())
+        QGuiApplication::clipboard()->setText(selection());
 }
 
 void ClassicLabel::selectAllText()
 {
-    setSelection(0, int(text().size()));
+    select(0, text().size());
     offerSelection();
 }
 
@@ -269,8 +396,8 @@ void ClassicLabel::offerSelection() const
     // On X11 a selection is also offered as the primary selection (pasted
     // with the middle button); as plain text, like the clipboard.
     QClipboard *clipboard = QGuiApplication::clipboard();
-    if (clipboard->supportsSelection() && hasSelectedText())
-        clipboard->setText(selectedText(), QClipboard::Selection);
+    if (clipboard->supportsSelection() && hasSelection())
+        clipboard->setText(selection(), QClipboard::Selection);
 }
 
 ClassicLineEdit::ClassicLineEdit(QWidget *parent)

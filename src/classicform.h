@@ -21,6 +21,7 @@
 #include "onelinetext.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -81,7 +82,9 @@ int scaled(int value, double factor);
 // with its context menu (Copy, Select All). The clipboard, and on X11 the
 // primary selection, then holds the selected characters as plain text and
 // nothing else. A click that selects takes the keyboard focus, but the label
-// is no stop of the Tab chain.
+// is no stop of the Tab chain. The selection is the label's own (Qt's
+// selectable labels lay their whole text out as a document, which a long
+// text can't afford), for plain text on one line.
 class ClassicLabel : public QLabel
 {
     Q_OBJECT
@@ -98,8 +101,10 @@ public:
     void setCaption(const QString &caption) { setText(caption); }
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on) { m_autoSize = on; }
-    bool isSelectable() const;
+    bool isSelectable() const { return m_selectable; }
     void setSelectable(bool on);
+    // The selected part of the current text (empty when none).
+    QString selection() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -109,22 +114,41 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // The text laid out on one line, whatever its length.
+    const OneLineText &laidOut() const;
+    // The same when the label draws and sizes the text itself (long plain
+    // text on one line); null when QLabel's own layout does.
     const OneLineText *longText() const;
+    bool drawsItself() const;
     QRect layoutRect() const;
+    QPointF textOrigin(const OneLineText &line) const;
+    qsizetype cursorAt(const QPointF &position) const;
+    bool hasSelection() const;
+    void select(qsizetype anchor, qsizetype cursor);
     void copySelection() const;
     void selectAllText();
     void offerSelection() const;
 
     bool m_autoSize = true;
     bool m_pressed = false;
-    mutable std::optional<OneLineText> m_long;
+    bool m_selectable = false;
+    bool m_selecting = false;     // a drag selection is under way
+    qsizetype m_anchor = 0;       // where the selection started
+    qsizetype m_cursor = 0;       // where it ends now
+    QString m_selectionOf;        // the text it was made in
+    QElapsedTimer m_sinceDoubleClick;
+    QPoint m_doubleClickAt;
+    mutable std::optional<OneLineText> m_laidOut;
 };
 
 // A single-line entry field that takes text of any length and raises

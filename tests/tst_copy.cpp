@@ -6,6 +6,7 @@
 #include "windowtest.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -152,6 +153,7 @@ private slots:
     void nothingSelectedCopiesNothing_data();
     void nothingSelectedCopiesNothing();
     void failurePictureCopiesNothing();
+    void copyLongText();
     void selectionIsDrawnUntilFocusLeaves();
     void clickingLabelFinishesEditing();
 
@@ -375,6 +377,32 @@ void TstCopy::failurePictureCopiesNothing()
         }
         QCOMPARE(clipboardBytes(), kLeftAlone);
     }
+}
+
+void TstCopy::copyLongText()
+{
+    // 1,000,000 "x": 104 + 88 * (1 + ... + 1000000) = 44000044000104, which
+    // is 92 modulo 103: "|".
+    const QString data(1000000, QLatin1Char('x'));
+    edit->setText(data);
+    keys(edit, Qt::Key_Return);
+    letEventLoopRun();
+    QLabel *l = control(w.get(), "laFullBCContents");
+    // The first click takes the focus from the field, which converts again.
+    leftClick(l, QPoint(20, l->height() / 2));
+    QElapsedTimer timer;
+    timer.start();
+    tripleClick(l, QPoint(20, l->height() / 2));
+    keys(l, Qt::Key_C, Qt::ControlModifier);
+    // Selecting and copying don't freeze the window.
+    QVERIFY2(timer.elapsed() < 200, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(clipboardBytes(), QByteArray("\xC3\x8C") + data.toLatin1() + "|\xC3\x8E");
+    // A drag over what shows copies just that: the first few characters.
+    const QFontMetrics metrics(l->font());
+    const QString start = QString::fromUtf8("\u00CC") + QStringLiteral("xxx");
+    drag(l, 0, l->contentsRect().left() + metrics.horizontalAdvance(start) + 1);
+    keys(l, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboardBytes(), start.toUtf8());
 }
 
 void TstCopy::selectionIsDrawnUntilFocusLeaves()
