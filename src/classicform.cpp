@@ -438,10 +438,34 @@ void ClassicLineEdit::focusOutEvent(QFocusEvent *event)
         emit editingDone();
 }
 
+// Qt presents a plain QWidget to assistive technology as a client area (a
+// "filler" on AT-SPI), even when it is a top-level window; the form is the
+// program's window and says so.
+//
+// A message box is an alert, as Qt's own message box is: a screen reader
+// announces it and reads its text as it opens.
+static QAccessibleInterface *accessibleRole(const QString &className, QObject *object)
+{
+    auto *widget = static_cast<QWidget *>(object);
+    if (className == QLatin1String("ClassicForm"))
+        return widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
+    if (className == QLatin1String("ClassicMessageBox"))
+        return new QAccessibleWidget(widget, QAccessible::AlertMessage);
+    return nullptr;
+}
+
+void ClassicMessageBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
 ClassicMessageBox::ClassicMessageBox(const QString &text, QWidget *parent)
     : QDialog(parent)
     , m_label(new QLabel(this))
 {
+    QAccessible::installFactory(accessibleRole);
     setWindowTitle(ClassicApplication::title());
     setWindowModality(Qt::ApplicationModal);
     // A window does not inherit its parent's font. Without a form to follow,
@@ -477,21 +501,10 @@ ClassicMessageBox::ClassicMessageBox(const QString &text, QWidget *parent)
     m_ok->setFocus(Qt::OtherFocusReason);
 }
 
-// Qt presents a plain QWidget to assistive technology as a client area (a
-// "filler" on AT-SPI), even when it is a top-level window; the form is the
-// program's window and says so.
-static QAccessibleInterface *accessibleForm(const QString &className, QObject *object)
-{
-    if (className != QLatin1String("ClassicForm"))
-        return nullptr;
-    auto *form = static_cast<QWidget *>(object);
-    return form->isWindow() ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
-}
-
 ClassicForm::ClassicForm(QWidget *parent)
     : QWidget(parent)
 {
-    QAccessible::installFactory(accessibleForm);
+    QAccessible::installFactory(accessibleRole);
 }
 
 void ClassicForm::finishCreation()

@@ -187,6 +187,9 @@ public:
     QLabel *label() const { return m_label; }
     QPushButton *okButton() const { return m_ok; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QLabel *m_label;
     QPushButton *m_ok;

@@ -218,6 +218,8 @@ def run(proc):
     box = wait_for(lambda: next((w for w in children(app) if w.get_name() == "Tarnek"), None))
     if check(box is not None, 'a message box named "Tarnek"'):
         print(f"heard: {heard(box)}")
+        # A reader announces an alert as it opens, and reads its text.
+        check(box.get_role() == Atspi.Role.ALERT, "the box is an alert", box.get_role_name())
         texts = [c.get_name() for c in descendants(box) if c.get_role() == Atspi.Role.LABEL]
         check(any(t.startswith("To use this program, your computer will need") for t in texts),
               "the box's note", repr(texts))
