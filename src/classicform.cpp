@@ -446,11 +446,13 @@ void ClassicLineEdit::focusOutEvent(QFocusEvent *event)
 // announces it and reads its text as it opens.
 static QAccessibleInterface *accessibleRole(const QString &className, QObject *object)
 {
-    auto *widget = static_cast<QWidget *>(object);
-    if (className == QLatin1String("ClassicForm"))
-        return widget->isWindow() ? new QAccessibleWidget(widget, QAccessible::Window) : nullptr;
+    // Qt asks for every object, each class of its ancestry in turn.
+    if (className == QLatin1String("ClassicForm")) {
+        auto *form = static_cast<QWidget *>(object);
+        return form->isWindow() ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+    }
     if (className == QLatin1String("ClassicMessageBox"))
-        return new QAccessibleWidget(widget, QAccessible::AlertMessage);
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::AlertMessage);
     return nullptr;
 }
 
