@@ -22,10 +22,14 @@ constexpr quint32 tag(const char (&name)[5])
 
 // Big-endian reads from one font table. A read outside the table marks it
 // damaged rather than reading outside it; a damaged table makes the whole
-// font count as unpredictable.
+// font count as unpredictable. So does a table that takes more reads than
+// any real font needs (the fonts of a desktop take well under a million):
+// counts and offsets can be crafted so that reading them would take hours.
 class FontTable
 {
 public:
+    static constexpr qint64 kReads = 8'000'000;
+
     FontTable() = default;
     explicit FontTable(QByteArray bytes)
         : m_bytes(std::move(bytes))
@@ -35,10 +39,11 @@ public:
     bool isPresent() const { return !m_bytes.isEmpty(); }
     bool isDamaged() const { return m_damaged; }
     void markDamaged() const { m_damaged = true; }
+    qint64 readsLeft() const { return m_readsLeft; }
 
     quint16 u16(qint64 at) const
     {
-        if (at < 0 || at + 2 > m_bytes.size()) {
+        if (at < 0 || at + 2 > m_bytes.size() || --m_readsLeft < 0) {
             m_damaged = true;
             return 0;
         }
@@ -49,6 +54,7 @@ public:
 private:
     QByteArray m_bytes;
     mutable bool m_damaged = false;
+    mutable qint64 m_readsLeft = kReads;
 };
 
 // The index of glyph in the coverage table at `at`, or -1.
@@ -180,7 +186,7 @@ AppliedLookups appliedLookups(const FontTable &t)
     QList<qint64> scripts;
     const quint16 scriptCount = t.u16(scriptList);
     for (int pass = 0; pass < 2 && scripts.isEmpty(); ++pass) {
-        for (int i = 0; i < scriptCount; ++i) {
+        for (int i = 0; i < scriptCount && !t.isDamaged(); ++i) {
             const qint64 record = scriptList + 2 + 6 * qint64(i);
             const quint32 script = t.u32(record);
             if (pass == 1 || script == tag("latn") || script == tag("DFLT") || script == tag("dflt"))
@@ -194,7 +200,7 @@ AppliedLookups appliedLookups(const FontTable &t)
         if (required != 0xFFFF)
             features << required;
         const quint16 count = t.u16(langSys + 4);
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && !t.isDamaged(); ++i) {
             const quint16 index = t.u16(langSys + 6 + 2 * qint64(i));
             if (isAppliedFeature(t.u32(featureRecord(index))))
                 features << index;
@@ -204,7 +210,7 @@ AppliedLookups appliedLookups(const FontTable &t)
         if (const quint16 defaultLanguage = t.u16(script))
             addLanguage(script + defaultLanguage);
         const quint16 languages = t.u16(script + 2);
-        for (int i = 0; i < languages; ++i)
+        for (int i = 0; i < languages && !t.isDamaged(); ++i)
             addLanguage(script + t.u16(script + 4 + 6 * qint64(i) + 4));
     }
 
@@ -212,7 +218,7 @@ AppliedLookups appliedLookups(const FontTable &t)
     auto addLookups = [&](qint64 feature, quint16 featureIndex) {
         const bool random = t.u32(featureRecord(featureIndex)) == tag("rand");
         const quint16 count = t.u16(feature + 2);
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && !t.isDamaged(); ++i) {
             const quint16 lookup = t.u16(feature + 4 + 2 * qint64(i));
             lookups.all << lookup;
             if (random)
@@ -232,7 +238,7 @@ AppliedLookups appliedLookups(const FontTable &t)
                 continue;
             const qint64 table = qint64(variations) + substitution;
             const quint16 count = t.u16(table + 4);
-            for (int s = 0; s < count; ++s) {
+            for (int s = 0; s < count && !t.isDamaged(); ++s) {
                 const qint64 record = table + 6 + 6 * qint64(s);
                 const quint16 index = t.u16(record);
                 if (features.contains(index))
@@ -313,6 +319,8 @@ public:
         const qint64 coverage = sub + t.u16(sub + 2);
         const quint16 setCount = t.u16(sub + 4);
         for (const quint16 glyph : allGlyphs) {
+            if (t.isDamaged())
+                return;
             const int index = coverageIndex(t, coverage, glyph);
             if (index < 0 || index >= setCount)
                 continue;
@@ -322,7 +330,7 @@ public:
                 const qint64 ligature = set + t.u16(set + 2 + 2 * qint64(i));
                 Pattern pattern{charsOfGlyph(glyph)};
                 const quint16 components = t.u16(ligature + 2);
-                for (int c = 1; c < components; ++c)
+                for (int c = 1; c < components && !t.isDamaged(); ++c)
                     pattern << charsOfGlyph(t.u16(ligature + 4 + 2 * qint64(c - 1)));
                 add(pattern);
             }
@@ -378,7 +386,7 @@ public:
                 Pattern pattern;
                 if (chained) {
                     const quint16 backtrack = t.u16(at);
-                    for (int i = 0; i < backtrack; ++i)
+                    for (int i = 0; i < backtrack && !t.isDamaged(); ++i)
                         pattern.prepend(place(0, t.u16(at + 2 + 2 * qint64(i))));
                     at += 2 + 2 * qint64(backtrack);
                 }
@@ -386,12 +394,12 @@ public:
                 const quint16 input = t.u16(at);
                 // Unchained rules give the lookup count after the input count.
                 const qint64 inputs = at + (chained ? 2 : 4);
-                for (int i = 1; i < input; ++i)
+                for (int i = 1; i < input && !t.isDamaged(); ++i)
                     pattern << place(1, t.u16(inputs + 2 * qint64(i - 1)));
                 if (chained) {
                     at = inputs + 2 * qint64(std::max<int>(input - 1, 0));
                     const quint16 lookahead = t.u16(at);
-                    for (int i = 0; i < lookahead; ++i)
+                    for (int i = 0; i < lookahead && !t.isDamaged(); ++i)
                         pattern << place(2, t.u16(at + 2 + 2 * qint64(i)));
                 }
                 add(pattern);
@@ -404,14 +412,14 @@ public:
         Pattern pattern;
         if (!chained) {
             const quint16 count = t.u16(sub + 2);
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < count && !t.isDamaged(); ++i)
                 pattern << charsCovered(sub + t.u16(sub + 6 + 2 * qint64(i)));
             return add(pattern);
         }
         qint64 at = sub + 2;
         for (int part = 0; part < 3; ++part) {
             const quint16 count = t.u16(at);
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < count && !t.isDamaged(); ++i) {
                 const CharSet chars = charsCovered(sub + t.u16(at + 2 + 2 * qint64(i)));
                 if (part == 0)
                     pattern.prepend(chars);
@@ -429,11 +437,11 @@ public:
     {
         Pattern pattern{charsCovered(sub + t.u16(sub + 2))};
         const quint16 backtrack = t.u16(sub + 4);
-        for (int i = 0; i < backtrack; ++i)
+        for (int i = 0; i < backtrack && !t.isDamaged(); ++i)
             pattern.prepend(charsCovered(sub + t.u16(sub + 6 + 2 * qint64(i))));
         const qint64 at = sub + 6 + 2 * qint64(backtrack);
         const quint16 lookahead = t.u16(at);
-        for (int i = 0; i < lookahead; ++i)
+        for (int i = 0; i < lookahead && !t.isDamaged(); ++i)
             pattern << charsCovered(sub + t.u16(at + 2 + 2 * qint64(i)));
         add(pattern);
     }
@@ -469,7 +477,7 @@ bool addSubstitutes(const FontTable &t, quint16 type, qint64 sub, GlyphSets &gly
                 // Multiple: a sequence; alternate: a set to choose from.
                 const qint64 at = sub + t.u16(sub + 6 + 2 * qint64(index));
                 const quint16 count = t.u16(at);
-                for (int i = 0; i < count; ++i)
+                for (int i = 0; i < count && !t.isDamaged(); ++i)
                     outputs << t.u16(at + 2 + 2 * qint64(i));
             }
             for (const quint16 output : std::as_const(outputs)) {
@@ -557,24 +565,39 @@ void FontShaping::readTables()
     for (const char *aat : {"morx", "mort", "kerx"})
         if (!raw.fontTable(aat).isEmpty())
             return;
-    const FontTable gsub(raw.fontTable("GSUB"));
-    const FontTable gpos(raw.fontTable("GPOS"));
-    const FontTable gdef(raw.fontTable("GDEF"));
-    const FontTable kern(raw.fontTable("kern"));
-    if (!kernTableIsPairwise(kern))
-        return;
-
-    GlyphSets glyphs;
-    CharSet pairwise;
+    Tables tables;
+    tables.gsub = raw.fontTable("GSUB");
+    tables.gpos = raw.fontTable("GPOS");
+    tables.gdef = raw.fontTable("GDEF");
+    tables.kern = raw.fontTable("kern");
     QString candidates;
     for (char16_t ch = 0; ch < 256; ++ch)
         if (isSimple(ch))
             candidates += QChar(ch);
     const QList<quint32> ids = raw.glyphIndexesForString(candidates);
-    for (qsizetype i = 0; i < candidates.size() && i < ids.size(); ++i) {
-        if (ids.at(i) != 0 && ids.at(i) <= 0xFFFF) {
-            glyphs.of[candidates.at(i).unicode()] << quint16(ids.at(i));
-            pairwise.set(candidates.at(i).unicode());
+    std::array<quint32, 256> glyphs{};
+    for (qsizetype i = 0; i < candidates.size() && i < ids.size(); ++i)
+        glyphs[candidates.at(i).unicode()] = ids.at(i);
+    const Reading reading = read(tables, glyphs);
+    m_pairwise = reading.pairwise;
+    m_patterns = reading.patterns;
+}
+
+FontShaping::Reading FontShaping::read(const Tables &tables, const std::array<quint32, 256> &ids)
+{
+    const FontTable gsub(tables.gsub);
+    const FontTable gpos(tables.gpos);
+    const FontTable gdef(tables.gdef);
+    const FontTable kern(tables.kern);
+    if (!kernTableIsPairwise(kern))
+        return {};
+
+    GlyphSets glyphs;
+    CharSet pairwise;
+    for (char16_t ch = 0; ch < 256; ++ch) {
+        if (isSimple(ch) && ids[ch] != 0 && ids[ch] <= 0xFFFF) {
+            glyphs.of[ch] << quint16(ids[ch]);
+            pairwise.set(ch);
         }
     }
 
@@ -652,9 +675,8 @@ void FontShaping::readTables()
     }
 
     if (gsub.isDamaged() || gpos.isDamaged() || gdef.isDamaged() || kern.isDamaged())
-        return;
-    m_pairwise = pairwise;
-    m_patterns = gsubPatterns.patterns + gposPatterns.patterns;
+        return {};
+    return {pairwise, gsubPatterns.patterns + gposPatterns.patterns};
 }
 
 bool FontShaping::hasPatternIn(QStringView run) const

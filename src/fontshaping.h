@@ -14,6 +14,7 @@
 #ifndef FONTSHAPING_H
 #define FONTSHAPING_H
 
+#include <QByteArray>
 #include <QFont>
 #include <QList>
 #include <QTextLayout>
@@ -85,6 +86,23 @@ public:
     // How far a glyph's ink reaches past its advance (0 or more), which Qt
     // adds to the width of a line that ends with that character.
     qint32 overhang(Script script, char16_t a) const { return table(script).overhang[a]; }
+
+    // What a font's OpenType tables say of its Latin-1 characters, given
+    // the tables and each character's glyph (0 for none). Damaged tables
+    // say nothing is pairwise.
+    struct Tables
+    {
+        QByteArray gsub;
+        QByteArray gpos;
+        QByteArray gdef;
+        QByteArray kern;
+    };
+    struct Reading
+    {
+        CharSet pairwise;
+        QList<Pattern> patterns;
+    };
+    static Reading read(const Tables &tables, const std::array<quint32, 256> &glyphs);
 
 private:
     struct Table
