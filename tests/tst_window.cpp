@@ -589,6 +589,8 @@ void TstWindow::anchorsOnResize_data()
     QTest::addColumn<int>("width");
     QTest::newRow("wider by 200") << 625;
     QTest::newRow("narrower by 25") << 400;
+    QTest::newRow("narrower than the buttons' margins") << 250;
+    QTest::newRow("a sliver") << 20;
     QTest::newRow("back to 425") << 425;
 }
 
@@ -601,11 +603,14 @@ void TstWindow::anchorsOnResize()
     w->resize(width, 341);
     QCOMPARE(w->width(), width);
     const int grown = width - 425;
-    QCOMPARE(control<QPushButton>(w.get(), "buQuit")->geometry(), QRect(312, 64, 100 + grown, 25));
-    QCOMPARE(control<QPushButton>(w.get(), "buReqs")->geometry(), QRect(240, 14, 172 + grown, 25));
+    // Stretched controls follow the width, down to none at all.
+    QCOMPARE(control<QPushButton>(w.get(), "buQuit")->geometry(),
+             QRect(312, 64, std::max(0, 100 + grown), 25));
+    QCOMPARE(control<QPushButton>(w.get(), "buReqs")->geometry(),
+             QRect(240, 14, std::max(0, 172 + grown), 25));
     const QRect chk = control(w.get(), "laTxtChkCodeData")->geometry();
     QCOMPARE(chk.x(), 16);
-    QCOMPARE(chk.width(), 392 + grown);
+    QCOMPARE(chk.width(), std::max(0, 392 + grown));
     // The centre of "< click me!" stays at 319/425 of the width.
     const QRect clickMe = control(w.get(), "laClickMe")->geometry();
     QVERIFY(qAbs(clickMe.x() + clickMe.width() / 2.0 - 319.0 * width / 425) <= 1.0);
