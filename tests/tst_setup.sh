@@ -286,7 +286,7 @@ if wait_for "$silent_dir/end"; then
     status=$(cat "$silent_dir/status")
     took=$(($(cat "$silent_dir/end") - start_silent))
     expect_status 1 "a registry that never answers"
-    expect_said "npm had no answer from the registry within 40 seconds" "silent registry: says so"
+    expect_said "npm had no answer from the registry within 30 seconds" "silent registry: says so"
     if ((took <= 45)); then pass "silent registry: gave up in $took s"; else fail "silent registry: took $took s"; fi
     expect_nothing_at "$dir/$user_font" "silent registry: no font folder"
     expect_empty_tmp "silent registry"

@@ -40,7 +40,7 @@ Remove it as $name (for root: sudo rm -rf $PWD/build), then run $0 again."
 # output goes to build/*.log, shown when a step fails; warnings and errors
 # stay on the terminal.
 build() { # CMAKE OPTIONS...
-    step "Building Tarnek in build/ (a first build takes about a minute)…"
+    step "Building Tarnek in build/ (a first build takes up to a minute)…"
     mkdir -p build
     if ! cmake -S . -B build "$@" >build/configure.log; then
         tail -n 20 build/configure.log >&2
