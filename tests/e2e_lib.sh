@@ -56,12 +56,20 @@ need_barcode_font() {
         e2e_missing "no font answers to \"Code 128\" (see tools/code128-font)"
 }
 
+# Text outside ASCII needs a UTF-8 locale (xdotool type refuses "é" in the C
+# locale); a bare environment (cron, su -, a container) has none set.
+# C.UTF-8 is always there on Debian.
+need_utf8_locale() {
+    [ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
+}
+
 # Starts Xvfb on a free display and exports DISPLAY. Extra arguments go to
-# Xvfb (for instance -dpi 144).
+# Xvfb (for instance -dpi 144). The server keeps its state (the keyboard map)
+# when the last client leaves.
 start_xvfb() { # [XVFB ARGS...]
     need_commands Xvfb
     exec 5>"$e2e_work/display"
-    Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp "$@" >"$e2e_work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 5 -noreset -screen 0 1280x800x24 -nolisten tcp "$@" >"$e2e_work/xvfb.log" 2>&1 &
     e2e_track $!
     local _
     for _ in $(seq 100); do [ -s "$e2e_work/display" ] && break; sleep 0.1; done
@@ -168,4 +176,32 @@ tarnek_copy_text() {
     triple_click $((tarnek_x + 17)) $((tarnek_y + 180))
     xdotool key ctrl+c
     sleep 0.2
+}
+
+# Gives every character of the texts that no key carries a key of its own, as
+# a keyboard with those letters would. Call it after start_xvfb and before
+# the program starts. Otherwise xdotool types such a character by remapping a
+# spare key for a moment, and the program now and then reads that key with
+# the old map and loses the letter.
+map_keys_for() { # TEXT...
+    need_commands xmodmap locale
+    need_utf8_locale
+    local text ch code keysym i
+    local -a spare
+    mapfile -t spare < <(xmodmap -pke | awk 'NF == 3 && $3 == "=" && $2 > 8 { print $2 }')
+    for text in "$@"; do
+        for ((i = 0; i < ${#text}; i++)); do
+            ch=${text:i:1}
+            printf -v code '%d' "'$ch"
+            ((code > 126)) || continue
+            # X's keysym for a character: Latin-1 as it is, the rest above 0x1000000.
+            if ((code < 256)); then printf -v keysym '0x%04x' "$code"
+            else printf -v keysym '0x%x' $((code + 0x1000000)); fi
+            xmodmap -pk | grep -q -w -F "$keysym" && continue
+            ((${#spare[@]} > 0)) || { echo "FAIL: no spare key left for \"$ch\""; exit 1; }
+            printf -v keysym 'U%04X' "$code"
+            xmodmap -e "keycode ${spare[0]} = $keysym $keysym"
+            spare=("${spare[@]:1}")
+        done
+    done
 }

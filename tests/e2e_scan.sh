@@ -14,8 +14,12 @@ work=$e2e_work
 app_pid=""
 
 need_commands xdotool import zbarimg xclip convert
+need_utf8_locale
 need_barcode_font
 start_xvfb
+# Set B cannot code "é"; the text gets keys of its own before the program starts.
+uncodable="abé"
+map_keys_for "$uncodable"
 
 start() {
     "$exe" >"$work/app.log" 2>&1 &
@@ -91,8 +95,8 @@ for data in "PJJ123C" "R&D" "%" "Hello World" "BB" "L9" "AB" "a~b{c}" "<b>x</b>"
 done
 
 # A dropped "é" would leave "ab", which scans.
-convert_text "abé"
-expect_no_bars "\"abé\""
+convert_text "$uncodable"
+expect_no_bars "\"$uncodable\""
 convert_text "PJJ123C"
 expect_scan "PJJ123C" "a conversion after a failure"
 
