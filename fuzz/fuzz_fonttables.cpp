@@ -1,26 +1,14 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer target over the reading of a font's OpenType layout tables, the
 // one place where the program parses font data itself. The input is split
-// into a GSUB, GPOS, GDEF and kern table (shares of it, by its first bytes). For any bytes: no read outside them, no endless loop, and what is
-// read is sane: only printable Latin-1 characters are pairwise, and every
-// place of every pattern can be filled.
+// into a GSUB, GPOS, GDEF and kern table (shares of it, by its first bytes).
+// For any bytes: no read outside them, no endless loop, and what is read is
+// sane: only printable Latin-1 characters are pairwise, and every place of
+// every pattern can be filled.
 #include "fontshaping.h"
+#include "fuzzcheck.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        fprintf(stderr, "property broken: %s\n", what);
-        abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

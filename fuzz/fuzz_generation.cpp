@@ -6,6 +6,8 @@
 // field as it was.
 #include "tarneku1.h"
 
+#include "fuzzcheck.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,13 +20,6 @@ public:
     using TCode128SetB::bValReturned;
 };
 
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        fprintf(stderr, "property broken: %s\n", what);
-        abort();
-    }
-}
 
 } // namespace
 
