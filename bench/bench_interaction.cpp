@@ -11,16 +11,15 @@
 //     clipboard that this client owns; the text differs from round to round,
 //     so that every Enter converts new text);
 //   - Enter is pressed and released, and timed: from sending the key through
-//     XTest to the answer of the second of two _NET_WM_PING round trips sent
-//     after it, that is, until the window's event loop has done the key's work
-//     and the painting it caused (see xclient.h);
+//     XTest until the window's event loop is idle again, as _NET_WM_PING round
+//     trips tell (XClient::settle), that is, until it has done the key's work,
+//     the painting it caused and whatever else fell due meanwhile;
 //   - Tab is timed the same way (the focus leaves the field; the real window
 //     converts again, with the text it has already converted);
 //   - Shift+Tab brings the focus back to the field, untimed.
 // Medians over the rounds, and their ratios, are printed per N.
 #include "xclient.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -55,7 +54,7 @@ double timedKeys(XClient &x, xcb_window_t window, std::initializer_list<xcb_keys
 
 struct Samples
 {
-    std::vector<double> enter, tab, residual;
+    std::vector<double> enter, tab;
 };
 
 } // namespace
@@ -85,7 +84,7 @@ int main(int argc, char *argv[])
     const char *const names[2] = {"Tarnek", "bare"};
     x.sleepMs(1000);
 
-    // What the measurement itself costs: two round trips to an idle window.
+    // What the measurement itself costs: settling an idle window.
     std::vector<double> idle;
     for (int i = 0; i < 20; ++i) {
         const Clock::time_point start = Clock::now();
@@ -123,10 +122,6 @@ int main(int argc, char *argv[])
                 x.settle(w);
 
                 samples[which].enter.push_back(timedKeys(x, w, {kReturn}));
-                const Clock::time_point settled = x.pongTime();
-                const unsigned serial = x.ping(w);
-                x.pumpUntil([&] { return x.answered(serial); }, 60000);
-                samples[which].residual.push_back(msBetween(settled, x.pongTime()));
                 x.sleepMs(100);
                 x.settle(w);
 
@@ -144,10 +139,6 @@ int main(int argc, char *argv[])
         std::printf("%9ld %7d %12.2f %10.2f %6.2f %11.2f %9.2f %6.2f\n", size.characters,
                     size.rounds, enter[0], enter[1], enter[0] / enter[1], tab[0], tab[1],
                     tab[0] / tab[1]);
-        std::vector<double> residual = samples[0].residual;
-        residual.insert(residual.end(), samples[1].residual.begin(), samples[1].residual.end());
-        std::printf("%9s a third ping after Enter: back in %.3f ms (median), %.3f ms at most\n",
-                    "", median(residual), *std::max_element(residual.begin(), residual.end()));
         std::fflush(stdout);
     }
     stop(pids[0]);

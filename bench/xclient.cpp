@@ -184,12 +184,16 @@ unsigned XClient::ping(xcb_window_t window)
 
 Clock::time_point XClient::settle(xcb_window_t window)
 {
-    for (int i = 0; i < 2; ++i) {
+    Clock::time_point idleSince;
+    for (int i = 0;; ++i) {
+        const Clock::time_point sent = Clock::now();
         const unsigned serial = ping(window);
         if (!pumpUntil([&] { return answered(serial); }, 120000))
             die("a window did not answer a ping");
+        if (i >= 2 && msBetween(sent, m_pongTime) <= kIdleRoundTripMs)
+            return idleSince;
+        idleSince = m_pongTime;
     }
-    return m_pongTime;
 }
 
 void XClient::focus(xcb_window_t window)

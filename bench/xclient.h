@@ -9,7 +9,12 @@
 // loop got this far". A ping sent right after some input can be taken in the
 // same turn as that input, before the input's work runs; a second ping, sent
 // when the first is answered, is taken only in a later turn, after the work
-// of that turn and the paint events it posted. settle() therefore uses two.
+// of that turn and the paint events it posted. Work can still follow in later
+// turns (a timer that fell due meanwhile: with a million characters, each
+// blink of a line edit's cursor repaints it for about 250 ms). So settle()
+// pings on, each ping when the last is answered, until one after the second
+// comes back within kIdleRoundTripMs; the loop has been idle since the answer
+// before that one.
 #ifndef XCLIENT_H
 #define XCLIENT_H
 
@@ -78,8 +83,10 @@ public:
     bool answered(unsigned serial) const { return m_lastPong >= serial; }
     Clock::time_point pongTime() const { return m_pongTime; }
 
-    // Two ping round trips in a row: the time the second answer arrived.
+    // Pings until the window's event loop is idle (see above); returns the
+    // time from which it has been idle.
     Clock::time_point settle(xcb_window_t window);
+    static constexpr double kIdleRoundTripMs = 2;
 
     // Gives the window the keyboard focus (there is no window manager).
     void focus(xcb_window_t window);
