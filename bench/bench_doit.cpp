@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 // DoIt on long data, beside bare QLabel::setText plus sizing of the same texts
 // in labels of the same fonts, on the offscreen platform. Each runs twice:
-// alone, and with the repaint that follows on the screen (the layout requests
-// that the new texts posted, then a synchronous repaint of the whole window
-// into its backing store and the flush).
+// alone, and with the repaint of the window that it causes (see repaintAfter).
 #include "tarneku1.h"
 
 #include <QApplication>
@@ -24,10 +22,14 @@ QString data(qsizetype size, int variant)
     return text;
 }
 
-void repaintAfter(QWidget &window)
+// What the event loop does next on the screen: the posted events, in their
+// order of priority, that is, the layout requests the new texts posted, then
+// the update request that paints what changed into the backing store and
+// flushes it. A second pass takes what the first one posted.
+void repaintAfter()
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    window.repaint();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
 }
 
 void doIt(benchmark::State &state, bool repaint)
@@ -46,7 +48,7 @@ void doIt(benchmark::State &state, bool repaint)
         state.ResumeTiming();
         window.DoIt();
         if (repaint)
-            repaintAfter(window);
+            repaintAfter();
     }
 }
 
@@ -83,7 +85,7 @@ void bareLabels(benchmark::State &state, bool repaint)
             labels[i]->resize(labels[i]->sizeHint());
         }
         if (repaint)
-            repaintAfter(host);
+            repaintAfter();
     }
 }
 
