@@ -47,6 +47,13 @@ std::string text(long size, int round)
 
 double timedKeys(XClient &x, xcb_window_t window, std::initializer_list<xcb_keysym_t> keys)
 {
+    // A line edit's cursor blinks every 500 ms, and each blink repaints the
+    // field: about 25 ms with 100,000 characters. Shift+End, which changes
+    // nothing here (the cursor is at the end, after the paste and after the
+    // selection of everything), restarts the blinking, so that no blink falls
+    // due while a key whose work is shorter than that is timed.
+    x.keys({kShiftL, kEnd});
+    x.settle(window);
     const Clock::time_point start = Clock::now();
     x.keys(keys);
     return msBetween(start, x.settle(window));
