@@ -52,32 +52,22 @@ Picture picture(XClient &x)
     return rows;
 }
 
-struct MapWatch
-{
-    xcb_window_t root;
-    xcb_window_t window = 0;
-    Clock::time_point when;
-};
-
-void watchMaps(void *context, const xcb_generic_event_t *event)
-{
-    auto *watch = static_cast<MapWatch *>(context);
-    if ((event->response_type & ~0x80) != XCB_MAP_NOTIFY || watch->window)
-        return;
-    const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
-    if (map->event == watch->root && !map->override_redirect) {
-        watch->window = map->window;
-        watch->when = Clock::now();
-    }
-}
-
 Run runOnce(XClient &x, const std::string &program)
 {
     const Picture before = picture(x);
     const uint32_t cornerBefore = x.row(kLeft + 4, kTop + 4, 1)[0];
-    MapWatch watch{x.root()};
-    x.onEvent = watchMaps;
-    x.onEventContext = &watch;
+    // The first top-level window mapped after the start is the program's.
+    xcb_window_t window = 0;
+    Clock::time_point mapped;
+    x.onEvent = [&](const xcb_generic_event_t *event) {
+        if ((event->response_type & ~0x80) != XCB_MAP_NOTIFY || window)
+            return;
+        const auto *map = reinterpret_cast<const xcb_map_notify_event_t *>(event);
+        if (map->event == x.root() && !map->override_redirect) {
+            window = map->window;
+            mapped = Clock::now();
+        }
+    };
 
     Run run;
     const Clock::time_point start = Clock::now();
@@ -86,17 +76,16 @@ Run runOnce(XClient &x, const std::string &program)
     while (x.row(kLeft + 4, kTop + 4, 1)[0] == cornerBefore) {
         if (Clock::now() > deadline)
             die(program + " drew no window at 140, 100");
-        x.pump(0);
         x.sleepMs(0.2);
     }
     const Clock::time_point first = Clock::now();
     run.firstFrame = msBetween(start, first);
 
-    x.pumpUntil([&] { return watch.window != 0; }, 5000);
-    if (!watch.window)
+    x.pumpUntil([&] { return window != 0; }, 5000);
+    if (!window)
         die("no MapNotify for " + program);
-    run.mapped = msBetween(start, watch.when);
-    const unsigned serial = x.ping(watch.window);
+    run.mapped = msBetween(start, mapped);
+    const unsigned serial = x.ping(window);
 
     // The first frame reaches the screen whole (Qt puts it in one request),
     // so the rows read now show it; any later change is a later frame.
@@ -116,7 +105,7 @@ Run runOnce(XClient &x, const std::string &program)
     run.peakKiB = peakMemoryKiB(pid);
 
     stop(pid);
-    x.onEvent = nullptr;
+    x.onEvent = {};
     // The next run starts from the same screen.
     x.pumpUntil([&] { return picture(x) == before; }, 5000);
     return run;

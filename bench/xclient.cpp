@@ -255,7 +255,7 @@ void XClient::serveSelection(const xcb_selection_request_event_t *request)
 void XClient::handle(xcb_generic_event_t *event)
 {
     if (onEvent)
-        onEvent(onEventContext, event);
+        onEvent(event);
     switch (event->response_type & ~0x80) {
     case XCB_CLIENT_MESSAGE: {
         const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);

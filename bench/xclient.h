@@ -23,6 +23,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -122,8 +123,7 @@ public:
     std::vector<uint32_t> row(int x, int y, int width);
 
     // Called for every event pump() takes, before its own handling.
-    void (*onEvent)(void *context, const xcb_generic_event_t *event) = nullptr;
-    void *onEventContext = nullptr;
+    std::function<void(const xcb_generic_event_t *event)> onEvent;
 
 private:
     xcb_atom_t atom(const char *name);
