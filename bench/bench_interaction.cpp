@@ -13,7 +13,8 @@
 //   - Enter is pressed and released, and timed: from sending the key through
 //     XTest until the window's event loop is idle again, as _NET_WM_PING round
 //     trips tell (XClient::settle), that is, until it has done the key's work,
-//     the painting it caused and whatever else fell due meanwhile;
+//     the painting it caused and whatever else fell due meanwhile (the
+//     cursor does not blink; see switchOffCursorBlinking);
 //   - Tab is timed the same way (the focus leaves the field; the real window
 //     converts again, with the text it has already converted);
 //   - Shift+Tab brings the focus back to the field, untimed.
@@ -22,6 +23,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,16 +50,27 @@ std::string text(long size, int round)
 
 double timedKeys(XClient &x, xcb_window_t window, std::initializer_list<xcb_keysym_t> keys)
 {
-    // A line edit's cursor blinks every 500 ms, and each blink repaints the
-    // field: about 25 ms with 100,000 characters. Shift+End, which changes
-    // nothing here (the cursor is at the end, after the paste and after the
-    // selection of everything), restarts the blinking, so that no blink falls
-    // due while a key whose work is shorter than that is timed.
-    x.keys({kShiftL, kEnd});
-    x.settle(window);
     const Clock::time_point start = Clock::now();
     x.keys(keys);
     return msBetween(start, x.settle(window));
+}
+
+// A line edit's cursor blinks every 500 ms, and each blink repaints the field
+// in both windows alike: about 25 ms with 100,000 characters, 250 ms with
+// 1,000,000, which would fall at random into the timed work. Both programs
+// therefore run with the blinking off, by the one desktop setting that Qt 6
+// reads for it on X11 (KDE's CursorBlinkRate 0), in a configuration folder of
+// their own. The style stays Fusion and both windows set their font.
+std::string switchOffCursorBlinking()
+{
+    char folder[] = "/tmp/bench_interaction.XXXXXX";
+    if (!mkdtemp(folder))
+        die("cannot make a configuration folder");
+    std::ofstream(std::string(folder) + "/kdeglobals") << "[KDE]\nCursorBlinkRate=0\n";
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+    setenv("KDE_SESSION_VERSION", "5", 1);
+    return folder;
 }
 
 struct Samples
@@ -83,9 +97,10 @@ int main(int argc, char *argv[])
         sizes = {{10000, 0}, {100000, 0}, {1000000, 0}};
     for (Size &s : sizes)
         if (s.rounds <= 0)
-            s.rounds = s.characters <= 10000 ? 15 : s.characters <= 100000 ? 9 : 5;
+            s.rounds = s.characters <= 10000 ? 15 : s.characters <= 100000 ? 11 : 9;
 
     XClient x;
+    const std::string configFolder = switchOffCursorBlinking();
     const pid_t pids[2] = {launch(argv[1]), launch(argv[2])};
     const xcb_window_t windows[2] = {x.waitForWindowOf(pids[0]), x.waitForWindowOf(pids[1])};
     const char *const names[2] = {"Tarnek", "bare"};
@@ -150,5 +165,6 @@ int main(int argc, char *argv[])
     }
     stop(pids[0]);
     stop(pids[1]);
+    std::filesystem::remove_all(configFolder);
     return 0;
 }

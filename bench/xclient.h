@@ -57,7 +57,6 @@ long peakMemoryKiB(pid_t pid);
 enum Key : xcb_keysym_t {
     kReturn = 0xff0d,
     kTab = 0xff09,
-    kEnd = 0xff57,
     kShiftL = 0xffe1,
     kControlL = 0xffe3,
     kA = 0x61,
