@@ -58,9 +58,10 @@ double timedKeys(XClient &x, xcb_window_t window, std::initializer_list<xcb_keys
 // A line edit's cursor blinks every 500 ms, and each blink repaints the field
 // in both windows alike: about 25 ms with 100,000 characters, 250 ms with
 // 1,000,000, which would fall at random into the timed work. Both programs
-// therefore run with the blinking off, by the one desktop setting that Qt 6
-// reads for it on X11 (KDE's CursorBlinkRate 0), in a configuration folder of
-// their own. The style stays Fusion and both windows set their font.
+// therefore run with the blinking off, by the one desktop setting that Qt 6.4
+// reads for it on X11 without a platform theme plugin (KDE's CursorBlinkRate
+// 0), in a configuration folder of their own. The style stays Fusion, and
+// both windows set their own font.
 std::string switchOffCursorBlinking()
 {
     char folder[] = "/tmp/bench_interaction.XXXXXX";
