@@ -18,7 +18,8 @@
 //   - Tab is timed the same way (the focus leaves the field; the real window
 //     converts again, with the text it has already converted);
 //   - Shift+Tab brings the focus back to the field, untimed.
-// Medians over the rounds, and their ratios, are printed per N.
+// Medians over the rounds, and the median of each round's ratio, are printed
+// per N.
 #include "xclient.h"
 
 #include <cstdio>
@@ -114,7 +115,8 @@ int main(int argc, char *argv[])
         idle.push_back(msBetween(start, x.settle(windows[0])));
     }
 
-    std::printf("Enter and Tab, from the key to the event loop idle again; medians in ms\n");
+    std::printf("Enter and Tab, from the key to the event loop idle again; medians in ms,\n"
+                "ratios the median of each round's Tarnek / bare\n");
     std::printf("(two ping round trips to an idle window, included in each figure: %.3f ms)\n",
                 median(idle));
     std::printf("%9s %7s %12s %10s %6s %11s %9s %6s\n", "N", "rounds", "Enter Tarnek",
@@ -157,11 +159,18 @@ int main(int argc, char *argv[])
                              samples[which].enter.back(), samples[which].tab.back());
             }
         }
-        const double enter[2] = {median(samples[0].enter), median(samples[1].enter)};
-        const double tab[2] = {median(samples[0].tab), median(samples[1].tab)};
+        // Each round times both windows within seconds of each other, so the
+        // ratio is taken per round, and its median reported: the machine's
+        // load, which drifts over minutes, cancels out.
+        std::vector<double> enterRatio, tabRatio;
+        for (int round = 0; round < size.rounds; ++round) {
+            enterRatio.push_back(samples[0].enter[round] / samples[1].enter[round]);
+            tabRatio.push_back(samples[0].tab[round] / samples[1].tab[round]);
+        }
         std::printf("%9ld %7d %12.2f %10.2f %6.2f %11.2f %9.2f %6.2f\n", size.characters,
-                    size.rounds, enter[0], enter[1], enter[0] / enter[1], tab[0], tab[1],
-                    tab[0] / tab[1]);
+                    size.rounds, median(samples[0].enter), median(samples[1].enter),
+                    median(enterRatio), median(samples[0].tab), median(samples[1].tab),
+                    median(tabRatio));
         std::fflush(stdout);
     }
     stop(pids[0]);
