@@ -157,6 +157,12 @@ int main(int argc, char *argv[])
     double tarnek = 0, minimal = 0;
     report("Tarnek", results[0], &tarnek);
     report("minimal", results[1], &minimal);
-    std::printf("ratio, settled first frame: %.2f\n", tarnek / minimal);
+    // Each pair of runs is seconds apart: the median of the pairs' ratios
+    // leaves out the machine's load drifting over the minutes.
+    std::vector<double> ratios;
+    for (int i = 0; i < runs; ++i)
+        ratios.push_back(results[0][i].settled / results[1][i].settled);
+    std::printf("ratio, settled first frame: %.2f (medians), %.2f (median of the pairs)\n",
+                tarnek / minimal, median(ratios));
     return 0;
 }
