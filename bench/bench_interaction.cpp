@@ -109,16 +109,18 @@ int main(int argc, char *argv[])
     x.sleepMs(1000);
 
     // What the measurement itself costs: settling an idle window.
-    std::vector<double> idle;
-    for (int i = 0; i < 20; ++i) {
-        const Clock::time_point start = Clock::now();
-        idle.push_back(msBetween(start, x.settle(windows[0])));
-    }
+    std::vector<double> idle[2];
+    for (int i = 0; i < 20; ++i)
+        for (int which = 0; which < 2; ++which) {
+            const Clock::time_point start = Clock::now();
+            idle[which].push_back(msBetween(start, x.settle(windows[which])));
+        }
 
     std::printf("Enter and Tab, from the key to the event loop idle again; medians in ms,\n"
                 "ratios the median of each round's Tarnek / bare\n");
-    std::printf("(two ping round trips to an idle window, included in each figure: %.3f ms)\n",
-                median(idle));
+    std::printf("(two ping round trips to the idle window, in each figure: %.3f ms Tarnek, "
+                "%.3f ms bare)\n",
+                median(idle[0]), median(idle[1]));
     std::printf("%9s %7s %12s %10s %6s %11s %9s %6s\n", "N", "rounds", "Enter Tarnek",
                 "Enter bare", "ratio", "Tab Tarnek", "Tab bare", "ratio");
     std::fflush(stdout);
