@@ -145,10 +145,6 @@ TTarnekf1::TTarnekf1(QWidget *parent)
     , ui(std::make_unique<Ui::Tarnekf1>())
 {
     ui->setupUi(this);
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/tarnek.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
     finishCreation();
 }
 
@@ -159,6 +155,28 @@ TTarnekf1::~TTarnekf1()
     // the focus is editing done) must no longer reach these handlers.
     for (QObject *child : findChildren<QObject *>())
         disconnect(child, nullptr, this, nullptr);
+}
+
+void TTarnekf1::paintEvent(QPaintEvent *event)
+{
+    ClassicForm::paintEvent(event);
+    // Decoding the icon's six pictures and handing them to the window system
+    // (about 350 KB of pixels for X11) took longer than the rest of the first
+    // frame, so the icon is set once that frame is out: a queued call runs
+    // after this paint has been flushed to the screen.
+    if (!boIconPending)
+        return;
+    boIconPending = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QIcon icon;
+            for (const int size : {16, 32, 48, 64, 128, 256})
+                icon.addFile(QStringLiteral(":/icons/%1x%1/tarnek.png").arg(size),
+                             QSize(size, size));
+            setWindowIcon(icon);
+        },
+        Qt::QueuedConnection);
 }
 
 void TTarnekf1::FormCreate()

@@ -96,8 +96,12 @@ public slots:
     void buQuitClick();
     void laTxtLinkToTutClick();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     std::unique_ptr<Ui::Tarnekf1> ui;
+    bool boIconPending = true; // the icon follows the first frame
 };
 
 #endif // TARNEKU1_H

@@ -139,8 +139,11 @@ void TstWindow::startupPicture()
              QStringLiteral("Convert to Code 128 (B) barcode"));
     QVERIFY(control<QPushButton>(w.get(), "buTstCalcValue")->isHidden());
     QVERIFY(control(w.get(), "laDebugRoutinesOutput")->isHidden());
-    QVERIFY(!w->windowIcon().isNull());
-    QCOMPARE(w->windowIcon().availableSizes().size(), 6);
+    // The icon is set once the first frame is out: one picture in six sizes.
+    const QList<QSize> iconSizes = {QSize(16, 16),   QSize(32, 32),   QSize(48, 48),
+                                    QSize(64, 64),   QSize(128, 128), QSize(256, 256)};
+    QTRY_COMPARE(w->windowIcon().availableSizes(), iconSizes);
+    QVERIFY(!w->windowIcon().pixmap(QSize(48, 48)).toImage().isNull());
 }
 
 void TstWindow::storedDescription_data()
