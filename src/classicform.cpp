@@ -218,9 +218,9 @@ void ClassicLabel::paintEvent(QPaintEvent *event)
 void ClassicLabel::setSelectable(bool on)
 {
     m_selectable = on;
-    // A click gives the focus (so that Ctrl+C reaches the label); Tab does
-    // not stop here.
-    setFocusPolicy(on ? Qt::ClickFocus : Qt::NoFocus);
+    // A press gives the label the focus (so that Ctrl+C reaches it), but its
+    // focus policy stays NoFocus, so that Tab does not stop here: QLabel
+    // keeps a text document of its whole text for any other policy.
     if (on)
         setCursor(Qt::IBeamCursor);
     else
@@ -263,6 +263,7 @@ void ClassicLabel::mousePressEvent(QMouseEvent *event)
         QLabel::mousePressEvent(event);
         return;
     }
+    setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton)
         return; // a right click keeps the selection for the context menu
     // A third click soon after a double click, where it was, selects all.
@@ -332,6 +333,15 @@ void ClassicLabel::mouseReleaseEvent(QMouseEvent *event)
     }
     if (click)
         emit clicked();
+}
+
+void ClassicLabel::focusInEvent(QFocusEvent *event)
+{
+    // QLabel would make its text document here.
+    if (m_selectable)
+        QWidget::focusInEvent(event);
+    else
+        QLabel::focusInEvent(event);
 }
 
 void ClassicLabel::focusOutEvent(QFocusEvent *event)
