@@ -39,7 +39,6 @@ public:
     bool isPresent() const { return !m_bytes.isEmpty(); }
     bool isDamaged() const { return m_damaged; }
     void markDamaged() const { m_damaged = true; }
-    qint64 readsLeft() const { return m_readsLeft; }
 
     quint16 u16(qint64 at) const
     {
@@ -716,8 +715,7 @@ void FontShaping::prepare(Script script, const CharSet &chars)
 void FontShaping::measure(Script script, const CharSet &chars)
 {
     Table &t = script == Script::Latin ? m_latin : m_common;
-    // A Latin letter in an item of its own makes the whole line Latin.
-    const QString prefix = script == Script::Latin ? QStringLiteral("A\t") : QString();
+    const QString prefix = script == Script::Latin ? kLatinLead : QString();
     // A character that a pattern matches on its own is never measured: the
     // items that hold it are left to Qt.
     QList<char16_t> list;

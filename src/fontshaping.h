@@ -54,6 +54,9 @@ public:
     }
     // Qt's longest item: longer runs are shaped in pieces of this length.
     static constexpr qsizetype kItemLength = 4096;
+    // Laid out before a run, a Latin letter in an item of its own makes the
+    // whole line Latin, whatever the run holds.
+    static inline const QString kLatinLead = QStringLiteral("A\t");
     // Lays the layout's text out on one line, as Qt's plain text drawing
     // does for text that doesn't wrap.
     static QTextLine layOutOneLine(QTextLayout &layout);

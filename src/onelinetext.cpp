@@ -74,9 +74,9 @@ OneLineText::OneLineText(const QFont &font, const QString &text)
                 x += m_shaping->overhang(m_script, text.back().unicode());
         } else {
             QTextLayout layout(QString(), font);
-            layOutItem(layout, item.start, item.end);
+            const int lead = layOutItem(layout, item.start, item.end);
             const QTextLine itemLine = layout.lineAt(0);
-            const qreal from = itemLine.cursorToX(int(layout.text().size() - (item.end - item.start)));
+            const qreal from = itemLine.cursorToX(lead);
             x += fixed64((last ? itemLine.naturalTextWidth() : itemLine.horizontalAdvance()) - from);
         }
         m_items << item;
@@ -121,13 +121,16 @@ qsizetype OneLineText::itemAt(qsizetype position) const
 
 // Lays out the characters from `from` to `to` on their own, shaped as in
 // the whole line: a text of Latin script whose run holds no Latin letter is
-// preceded by one in an item of its own.
-void OneLineText::layOutItem(QTextLayout &layout, qsizetype from, qsizetype to) const
+// preceded by one in an item of its own. Returns where the run starts in the
+// layout's text.
+int OneLineText::layOutItem(QTextLayout &layout, qsizetype from, qsizetype to) const
 {
     const QStringView run = QStringView(m_text).mid(from, to - from);
     const bool needsLatin = m_script == FontShaping::Script::Latin && !holdsLatin(run);
-    layout.setText(needsLatin ? QStringLiteral("A\t") + run.toString() : run.toString());
+    const QString lead = needsLatin ? FontShaping::kLatinLead : QString();
+    layout.setText(lead + run.toString());
     FontShaping::layOutOneLine(layout);
+    return int(lead.size());
 }
 
 QTextLayout &OneLineText::wholeLayout() const
@@ -148,9 +151,8 @@ qreal OneLineText::cursorToX(qsizetype position) const
     if (item.pairwise)
         return (item.x64 + pairwiseAdvance(item.start, position)) / 64.0;
     QTextLayout layout(QString(), m_font);
-    layOutItem(layout, item.start, item.end);
+    const int prefix = layOutItem(layout, item.start, item.end);
     const QTextLine line = layout.lineAt(0);
-    const int prefix = int(layout.text().size() - (item.end - item.start));
     return item.x64 / 64.0 + line.cursorToX(int(prefix + position - item.start))
            - line.cursorToX(prefix);
 }
@@ -169,9 +171,8 @@ qsizetype OneLineText::xToCursor(qreal x) const
     const Item &item = after == m_items.begin() ? m_items.front() : *(after - 1);
     if (!item.pairwise) {
         QTextLayout layout(QString(), m_font);
-        layOutItem(layout, item.start, item.end);
+        const int prefix = layOutItem(layout, item.start, item.end);
         const QTextLine line = layout.lineAt(0);
-        const int prefix = int(layout.text().size() - (item.end - item.start));
         const int cursor = line.xToCursor(x - item.x64 / 64.0 + line.cursorToX(prefix));
         return std::clamp<qsizetype>(item.start + cursor - prefix, item.start, item.end);
     }
@@ -221,9 +222,8 @@ void OneLineText::draw(QPainter *painter, const QPointF &origin, const QRectF &v
                 continue;
         }
         QTextLayout layout(QString(), m_font, painter->device());
-        layOutItem(layout, from, to);
+        const int prefix = layOutItem(layout, from, to);
         const QTextLine line = layout.lineAt(0);
-        const int prefix = int(layout.text().size() - (to - from));
         const QPointF shift(origin.x() + fromX / 64.0 - line.cursorToX(prefix),
                             origin.y() + m_ascent - line.ascent());
         for (const QGlyphRun &run : layout.glyphRuns(prefix, int(to - from)))

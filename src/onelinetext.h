@@ -64,7 +64,7 @@ private:
     bool pairwise(const Item &item) const;
     qint64 pairwiseAdvance(qsizetype from, qsizetype to) const;
     qsizetype itemAt(qsizetype position) const;
-    void layOutItem(QTextLayout &layout, qsizetype from, qsizetype to) const;
+    int layOutItem(QTextLayout &layout, qsizetype from, qsizetype to) const;
     QTextLayout &wholeLayout() const;
 
     QFont m_font;

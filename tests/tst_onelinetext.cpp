@@ -279,7 +279,7 @@ void TstOneLineText::ligaturesFound()
 }
 
 // A GSUB table of one lookup under one feature of the Latin script, built
-// byte by byte as the OpenType specification lays it out.
+// byte by byte in OpenType's own layout of such a table.
 QByteArray gsubTable(const char *feature, quint16 lookupType, quint16 first, quint16 second)
 {
     QByteArray t;
