@@ -544,8 +544,11 @@ void ClassicForm::applyFonts()
         const QVariant pixelSize = w->property("fontPixelSize");
         const QVariant colour = w->property("fontColor");
         const QVariant fixedPitch = w->property("fontFixedPitch");
-        if (pixelSize.isValid() || fixedPitch.isValid()) {
+        const QStringList fallbacks = w->property("fontFallbackFamilies").toStringList();
+        if (pixelSize.isValid() || fixedPitch.isValid() || !fallbacks.isEmpty()) {
             QFont font = w->font();
+            if (!fallbacks.isEmpty())
+                font.setFamilies(QStringList(font.family()) << fallbacks);
             if (pixelSize.isValid())
                 font.setPixelSize(pixelSize.toInt());
             if (fixedPitch.toBool()) {

@@ -8,6 +8,8 @@
 //
 // Widgets in the stored description carry these dynamic properties:
 //   fontPixelSize   int     em height of the widget's own font, in pixels
+//   fontFallbackFamilies stringlist  families asked for, in order, when the
+//                           font's own family is not on the machine
 //   fontColor       color   text colour of the widget's own font
 //   fontFixedPitch  bool    the font is fixed pitch
 //   anchors         string  sides held to the window: "left", "right", both
