@@ -16,8 +16,10 @@ user_name() { # UID
 
 # Files written in a clone by another user (root, typically) would stop its
 # owner's next build and could not be removed by them: the set-up runs only
-# as the owner of the clone and of an existing build folder.
-check_owner() { # COMMAND NAME FOR THE MESSAGE, e.g. "tools/packages test"
+# as the owner of the clone and of an existing build folder (build/ unless
+# another is named).
+check_owner() { # COMMAND NAME FOR THE MESSAGE, e.g. "tools/packages test"; [FOLDER]
+    folder=${2:-build}
     me=$(id -u)
     owner=$(stat -c %u .)
     if [ "$me" != "$owner" ]; then
@@ -29,10 +31,10 @@ first, which writes nothing here:  $PWD/$1"
         fi
         die "this clone belongs to $name: run $0 as $name, or clone the project yourself."
     fi
-    if [ -e build ] && [ "$(stat -c %u build)" != "$me" ]; then
-        name=$(user_name "$(stat -c %u build)")
-        die "build/ belongs to $name (made by an earlier run as $name), so this user cannot rebuild it.
-Remove it as $name (for root: sudo rm -rf $PWD/build), then run $0 again."
+    if [ -e "$folder" ] && [ "$(stat -c %u "$folder")" != "$me" ]; then
+        name=$(user_name "$(stat -c %u "$folder")")
+        die "$folder/ belongs to $name (made by an earlier run as $name), so this user cannot rebuild it.
+Remove it as $name (for root: sudo rm -rf $PWD/$folder), then run $0 again."
     fi
 }
 
