@@ -545,10 +545,19 @@ void ClassicForm::applyFonts()
         const QVariant colour = w->property("fontColor");
         const QVariant fixedPitch = w->property("fontFixedPitch");
         const QStringList fallbacks = w->property("fontFallbackFamilies").toStringList();
-        if (pixelSize.isValid() || fixedPitch.isValid() || !fallbacks.isEmpty()) {
+        QStringList families;
+#ifdef Q_OS_WIN
+        // Windows puts no font in the place of a family that it lacks, as
+        // fontconfig does on Linux: Qt takes the first installed font in
+        // alphabetical order, which can be a barcode font.
+        families = w->property("windowsFontFamilies").toStringList();
+#endif
+        if (pixelSize.isValid() || fixedPitch.isValid() || !fallbacks.isEmpty() || !families.isEmpty()) {
             QFont font = w->font();
-            if (!fallbacks.isEmpty())
-                font.setFamilies(QStringList(font.family()) << fallbacks);
+            if (families.isEmpty())
+                families = QStringList(font.family());
+            if (!fallbacks.isEmpty() || families != QStringList(font.family()))
+                font.setFamilies(families << fallbacks);
             if (pixelSize.isValid())
                 font.setPixelSize(pixelSize.toInt());
             if (fixedPitch.toBool()) {

@@ -10,6 +10,9 @@
 //   fontPixelSize   int     em height of the widget's own font, in pixels
 //   fontFallbackFamilies stringlist  families asked for, in order, when the
 //                           font's own family is not on the machine
+//   windowsFontFamilies stringlist  on Windows, the families asked for, in
+//                           order, in the place of the font's own (Windows's
+//                           own fonts, for a family that only Linux has)
 //   fontColor       color   text colour of the widget's own font
 //   fontFixedPitch  bool    the font is fixed pitch
 //   anchors         string  sides held to the window: "left", "right", both
