@@ -10,6 +10,21 @@ test_jobs=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 step() { echo "$*"; }
 die() { echo "$(basename "$0"): $*" >&2; exit 1; }
 
+# Runs one step: announces it, keeps the command's output in LOG, and on
+# failure names the step and shows the end of that log. The shell does not
+# stop at a failure (set -e) inside a command whose status it tests: a
+# function given here returns at its first failure itself.
+logged_step() { # LOG DESCRIPTION COMMAND...
+    log=$1
+    what=$2
+    shift 2
+    step "$what"
+    if ! "$@" >"$log" 2>&1; then
+        tail -n 30 "$log" >&2
+        die "step \"${what%…}\" failed (above: the end of its log; whole log: $log)."
+    fi
+}
+
 user_name() { # UID
     id -nu "$1" 2>/dev/null || echo "user $1"
 }
