@@ -115,6 +115,18 @@ scan_screen() {
     zbarimg --quiet --raw "$e2e_work/screen.png" 2>/dev/null || true
 }
 
+# Lines of text in an image of a message box: runs of pixel rows with dark ink
+# in its left two fifths, which hold the start of every line and none of the
+# OK button (Qt's styles set it at the right).
+text_lines() { # IMAGE
+    local width
+    width=$(identify -format '%w' "$1")
+    convert "$1" -crop "$((width * 2 / 5))x+0+0" +repage -colorspace Gray -threshold 50% \
+        -negate -scale '1x!' -depth 8 txt:- |
+        awk 'NR > 1 { ink = $0 !~ /gray\(0\)/; if (ink && !band) n++; band = ink }
+             END { print n + 0 }'
+}
+
 # Debian's own Python, which has the modules of Debian's packages (python3-gi,
 # python3-fonttools), whatever python3 comes first on PATH.
 e2e_python=/usr/bin/python3

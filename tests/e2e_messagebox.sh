@@ -16,18 +16,6 @@ need_commands xdotool import zbarimg convert identify
 need_barcode_font
 start_xvfb -noreset
 
-# Lines of text in an image of a box: runs of pixel rows with dark ink in its
-# left two fifths, which hold the start of every line and none of the OK
-# button (Qt's default style sets it at the right).
-text_lines() { # IMAGE
-    local width
-    width=$(identify -format '%w' "$1")
-    convert "$1" -crop "$((width * 2 / 5))x+0+0" +repage -colorspace Gray -threshold 50% \
-        -negate -scale '1x!' -depth 8 txt:- |
-        awk 'NR > 1 { ink = $0 !~ /gray\(0\)/; if (ink && !band) n++; band = ink }
-             END { print n + 0 }'
-}
-
 # Clicks at X,Y and waits up to five seconds for a message box; sets box.
 open_box() { # X Y
     xdotool mousemove "$1" "$2" click 1

@@ -267,6 +267,13 @@ void TstWindow::fonts()
 
 void TstWindow::storedCaptionsShownWhole()
 {
+#ifdef Q_OS_WIN
+    // (Under Wine's Windows platform tests/e2e_wine.sh reads the captions
+    // off the screen.)
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("Qt's offscreen platform on Windows has none of Windows's fonts, and no font "
+              "stands in by pitch");
+#endif
     // The window's default font is chosen so that each button's caption
     // fits the button's stored size.
     QCOMPARE(w->font().pixelSize(), 11);
