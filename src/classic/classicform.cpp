@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+#include "classicform.h"
+
+#include "classicaccessibility.h"
+#include "classicapplication.h"
+#include "classiclabel.h"
+
+#include <QEvent>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <cmath>
+
+ClassicForm::ClassicForm(QWidget *parent)
+    : QWidget(parent)
+{
+    ClassicAccessibility::install();
+}
+
+void ClassicForm::finishCreation()
+{
+    // Windowed controls lie above every label, whatever their order.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QLabel *>(child))
+            child->raise();
+    applyFonts();
+    recordPlacements();
+    m_created = true;
+    layOut();
+    emit created();
+    scaleToScreen();
+    layOut();
+    // The first control in the tab order starts with the keyboard focus.
+    if (QWidget *first = nextInFocusChain(); first && first != this)
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+void ClassicForm::applyFonts()
+{
+    const auto widgets = findChildren<QWidget *>() << this;
+    for (QWidget *w : widgets) {
+        const QVariant pixelSize = w->property("fontPixelSize");
+        const QVariant colour = w->property("fontColor");
+        const QVariant fixedPitch = w->property("fontFixedPitch");
+        const QStringList fallbacks = w->property("fontFallbackFamilies").toStringList();
+        if (pixelSize.isValid() || fixedPitch.isValid() || !fallbacks.isEmpty()) {
+            QFont font = w->font();
+            if (!fallbacks.isEmpty())
+                font.setFamilies(QStringList(font.family()) << fallbacks);
+            if (pixelSize.isValid())
+                font.setPixelSize(pixelSize.toInt());
+            if (fixedPitch.toBool()) {
+                font.setFixedPitch(true);
+                font.setStyleHint(QFont::Monospace);
+            }
+            w->setFont(font);
+        }
+        if (colour.isValid()) {
+            QPalette palette = w->palette();
+            palette.setColor(QPalette::WindowText, colour.value<QColor>());
+            palette.setColor(QPalette::Text, colour.value<QColor>());
+            w->setPalette(palette);
+        }
+    }
+}
+
+void ClassicForm::recordPlacements()
+{
+    const int designWidth = width();
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        Placement p;
+        p.control = child;
+        const QRect g = child->geometry();
+        const QVariant anchors = child->property("anchors");
+        if (anchors.isValid()) {
+            // Sides held to the window; the top always is.
+            p.left = p.right = false;
+            const QStringList sides =
+                anchors.toString().split(QRegularExpression(QStringLiteral("[,|\\s]+")),
+                                         Qt::SkipEmptyParts);
+            for (const QString &side : sides) {
+                if (side == QLatin1String("left"))
+                    p.left = true;
+                else if (side == QLatin1String("right"))
+                    p.right = true;
+                else if (side != QLatin1String("top"))
+                    qWarning("ClassicForm: %s: unknown anchor \"%s\" ignored (left, right, top)",
+                             qPrintable(child->objectName()), qPrintable(side));
+            }
+        }
+        p.rightMargin = designWidth - (g.x() + g.width());
+        p.centre = (g.x() + g.width() / 2.0) / designWidth;
+        const QString leftTo = child->property("anchorLeftTo").toString();
+        if (!leftTo.isEmpty()) {
+            p.leftTo = findChild<QWidget *>(leftTo, Qt::FindDirectChildrenOnly);
+            if (!p.leftTo)
+                qWarning("ClassicForm: %s: anchorLeftTo names no sibling \"%s\"",
+                         qPrintable(child->objectName()), qPrintable(leftTo));
+            p.leftSpacing = child->property("anchorLeftSpacing").toInt();
+        }
+        m_placements.append(p);
+    }
+}
+
+void ClassicForm::moveOnScreen(int left, int top)
+{
+    // Qt places a window at origin + (position - origin) * factor on the
+    // screen, the origin being the screen's top-left corner, which both
+    // coordinate systems share; this inverts that.
+    const QScreen *s = screen();
+    const double factor = s ? s->devicePixelRatio() : 1.0;
+    const QPoint origin = s ? s->geometry().topLeft() : QPoint();
+    move(origin + (QPoint(left, top) - origin) / factor);
+}
+
+void ClassicForm::scaleToScreen()
+{
+    const double scale = ClassicApplication::screenScale(screen());
+    if (std::abs(scale - 1.0) < 0.0001)
+        return;
+    m_scale = scale;
+    using ClassicApplication::scaled;
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = child->geometry();
+        child->setGeometry(scaled(g.x(), m_scale), scaled(g.y(), m_scale),
+                           scaled(g.width(), m_scale), scaled(g.height(), m_scale));
+    }
+    // Fonts: the window's own, and each control's that sets its own size.
+    const auto widgets = findChildren<QWidget *>() << this;
+    for (QWidget *w : widgets) {
+        if (w != this && !(w->font().resolveMask() & QFont::SizeResolved))
+            continue;
+        QFont font = w->font();
+        if (font.pixelSize() > 0)
+            font.setPixelSize(scaled(font.pixelSize(), m_scale));
+        else
+            font.setPointSizeF(font.pointSizeF() * m_scale);
+        w->setFont(font);
+    }
+    resize(scaled(width(), m_scale), scaled(height(), m_scale));
+}
+
+// Controls are sized and placed again whenever Qt says that a size hint
+// may have changed: QLabel::setText and font changes post a layout request
+// to the window, once per turn of the event loop however many arrive.
+bool ClassicForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && m_created)
+        layOut();
+    return QWidget::event(event);
+}
+
+void ClassicForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_created)
+        layOut();
+}
+
+// Qt posts no layout request for changes made while the window is hidden.
+void ClassicForm::showEvent(QShowEvent *event)
+{
+    if (m_created)
+        layOut();
+    QWidget::showEvent(event);
+}
+
+void ClassicForm::layOut()
+{
+    using ClassicApplication::scaled;
+    const int w = width();
+    for (const Placement &p : std::as_const(m_placements)) {
+        if (!p.control)
+            continue;
+        QRect g = p.control->geometry();
+        const auto *label = qobject_cast<const ClassicLabel *>(p.control);
+        const bool stretches = p.left && p.right;
+        if (label && label->autoSize()) {
+            const QSize hint = label->sizeHint();
+            if (stretches)
+                g.setHeight(hint.height());
+            else
+                g.setSize(hint);
+        }
+        if (p.leftTo) {
+            const QRect to = p.leftTo->geometry();
+            g.moveLeft(to.x() + to.width() + scaled(p.leftSpacing, m_scale));
+        } else if (stretches) {
+            // A window narrower than the control's margins leaves it no width.
+            g.setWidth(std::max(0, w - scaled(p.rightMargin, m_scale) - g.x()));
+        } else if (p.right) {
+            g.moveLeft(w - scaled(p.rightMargin, m_scale) - g.width());
+        } else if (!p.left) {
+            g.moveLeft(static_cast<int>(std::lround(p.centre * w - g.width() / 2.0)));
+        }
+        if (g != p.control->geometry())
+            p.control->setGeometry(g);
+    }
+}

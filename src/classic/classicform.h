@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+// Classic form behaviour on top of Qt Widgets, for a window laid out in
+// pixels at 96 pixels per inch in a Qt Designer file: captions that size
+// their labels, control sides anchored to the window or to each other, the
+// whole window scaled to the screen's resolution once it is created and placed
+// in screen pixels, an entry field that reports when editing is done, and plain
+// message boxes captioned with the application's title.
+//
+// Widgets in the stored description carry these dynamic properties:
+//   fontPixelSize   int     em height of the widget's own font, in pixels
+//   fontFallbackFamilies stringlist  families asked for, in order, when the
+//                           font's own family is not on the machine
+//   fontColor       color   text colour of the widget's own font
+//   fontFixedPitch  bool    the font is fixed pitch
+//   anchors         string  sides held to the window: "left", "right", both
+//                           (stretch) or neither (the centre keeps its place
+//                           in proportion to the width); default "left"
+//   anchorLeftTo    string  name of a sibling: the left side follows its right
+//   anchorLeftSpacing int   the gap to that sibling, in pixels
+#ifndef CLASSICFORM_H
+#define CLASSICFORM_H
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+// A window built from a stored description. A derived class calls
+// finishCreation() once its setupUi() has run.
+class ClassicForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kDesignDpi = 96;
+
+    // Screen pixels per inch over the design resolution, 1 until scaled.
+    double scaleFactor() const { return m_scale; }
+
+    // Moves the window so that its frame's top-left corner stands at left,
+    // top in the screen's own pixels, whatever factor Qt scales its
+    // coordinates by (QWidget::move would have Qt multiply the position too).
+    // Where that factor is fractional, Qt cannot reach every screen pixel; a
+    // nearest one is taken.
+    void moveOnScreen(int left, int top);
+
+signals:
+    // Raised once, after the controls exist and before scaling.
+    void created();
+
+protected:
+    explicit ClassicForm(QWidget *parent = nullptr);
+
+    void finishCreation();
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Placement
+    {
+        QPointer<QWidget> control;
+        QPointer<QWidget> leftTo;
+        bool left = true;
+        bool right = false;
+        int leftSpacing = 0;  // at the design resolution
+        int rightMargin = 0;  // at the design resolution
+        double centre = 0;    // centre as a share of the window's width
+    };
+
+    void applyFonts();
+    void recordPlacements();
+    void scaleToScreen();
+    void layOut();
+
+    QList<Placement> m_placements;
+    double m_scale = 1.0;
+    bool m_created = false;
+};
+
+#endif // CLASSICFORM_H
