@@ -125,6 +125,7 @@ void ClassicLabel::changeEvent(QEvent *event)
 
 void ClassicLabel::paintEvent(QPaintEvent *event)
 {
+    paintPaper();
     const bool selected = hasSelection() && hasFocus() && drawsItself();
     const OneLineText *line = selected ? &laidOut() : longText();
     if (!line) {
@@ -352,4 +353,22 @@ void ClassicLabel::offerSelection() const
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection() && hasSelection())
         clipboard->setText(selection(), QClipboard::Selection);
+}
+
+// ---------------------------------------------------------------------------
+// Paper
+
+void ClassicLabel::setPaper(const QColor &colour, int margin)
+{
+    m_paper = colour;
+    // The text keeps its place inside the margins; the label grows by them.
+    const int side = colour.isValid() ? margin : 0;
+    setContentsMargins(side, 0, side, 0);
+    update();
+}
+
+void ClassicLabel::paintPaper()
+{
+    if (m_paper.isValid() && !text().isEmpty())
+        QPainter(this).fillRect(rect(), m_paper);
 }

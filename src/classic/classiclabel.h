@@ -2,6 +2,7 @@
 #ifndef CLASSICLABEL_H
 #define CLASSICLABEL_H
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPoint>
@@ -41,6 +42,10 @@ public:
 
     // The caption is the label's text.
     void setCaption(const QString &caption) { setText(caption); }
+    // Paper: a ground of the colour behind the text while there is text,
+    // margin pixels wider than the text on the left and right, which the
+    // label grows by; an invalid colour for none.
+    void setPaper(const QColor &colour, int margin);
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on) { m_autoSize = on; }
     bool isSelectable() const { return m_selectable; }
@@ -81,6 +86,7 @@ private:
     void copySelection() const;
     void selectAllText();
     void offerSelection() const;
+    void paintPaper();
 
     bool m_autoSize = true;
     bool m_pressed = false;
@@ -92,6 +98,7 @@ private:
     QElapsedTimer m_sinceDoubleClick;
     QPoint m_doubleClickAt;
     mutable std::unique_ptr<OneLineText> m_laidOut;
+    QColor m_paper;               // the ground behind the text, if valid
 };
 
 #endif // CLASSICLABEL_H
