@@ -7,10 +7,12 @@
 #include "classiclabel.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 ClassicForm::ClassicForm(QWidget *parent)
@@ -38,6 +40,18 @@ void ClassicForm::finishCreation()
         first->setFocus(Qt::OtherFocusReason);
 }
 
+// Whether the machine has one of the font's families: where it has none, Qt
+// takes a stand-in of another family (the platform's default font), which
+// would draw the text in letters of the font's size.
+static bool hasOwnFamily(const QFont &font)
+{
+    const QString resolved = QFontInfo(font).family();
+    const QStringList families = font.families();
+    return std::any_of(families.begin(), families.end(), [&](const QString &family) {
+        return resolved.compare(family, Qt::CaseInsensitive) == 0;
+    });
+}
+
 void ClassicForm::applyFonts()
 {
     const auto widgets = findChildren<QWidget *>() << this;
@@ -54,6 +68,13 @@ void ClassicForm::applyFonts()
             if (fixedPitch.toBool()) {
                 font.setFixedPitch(true);
                 font.setStyleHint(QFont::Monospace);
+            }
+            // A label that cannot have its font says so in the window's.
+            auto *label = qobject_cast<ClassicLabel *>(w);
+            const QString missing = w->property("fontMissingText").toString();
+            if (label && !missing.isEmpty() && !hasOwnFamily(font)) {
+                label->setStandIn(missing);
+                continue;
             }
             w->setFont(font);
         }
@@ -74,6 +95,9 @@ void ClassicForm::applyColours()
         if (!fontColour.isValid())
             continue;
         auto *label = qobject_cast<ClassicLabel *>(w);
+        // A stand-in is ordinary text in the window's font and colours.
+        if (label && label->hasStandIn())
+            continue;
         const QColor design = fontColour.value<QColor>();
         const QColor paper = w->property("paper").value<QColor>();
         const bool onPaper = dark && label && paper.isValid();

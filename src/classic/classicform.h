@@ -13,6 +13,9 @@
 //   fontColor       color   text colour of the widget's own font, for a
 //                           light window (see below)
 //   fontFixedPitch  bool    the font is fixed pitch
+//   fontMissingText string  shown by a label, in the window's own font, in
+//                           place of any caption but an empty one while the
+//                           machine has none of the label's font families
 //   paper           color   on a dark window, a ground of this colour behind
 //                           a label's text, which then keeps its fontColor,
 //                           as if printed on paper

@@ -356,7 +356,25 @@ void ClassicLabel::offerSelection() const
 }
 
 // ---------------------------------------------------------------------------
-// Paper
+// Stand-in text and paper
+
+void ClassicLabel::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    setText(hasStandIn() && !caption.isEmpty() ? m_standIn : caption);
+}
+
+QString ClassicLabel::caption() const
+{
+    return hasStandIn() ? m_caption : text();
+}
+
+void ClassicLabel::setStandIn(const QString &standIn)
+{
+    const QString shown = caption();
+    m_standIn = standIn;
+    setCaption(shown);
+}
 
 void ClassicLabel::setPaper(const QColor &colour, int margin)
 {
