@@ -3,12 +3,16 @@
 
 #include "classicaccessibility.h"
 #include "classicapplication.h"
+#include "classiccolours.h"
 #include "classiclabel.h"
 
 #include <QEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 ClassicForm::ClassicForm(QWidget *parent)
@@ -29,10 +33,23 @@ void ClassicForm::finishCreation()
     layOut();
     emit created();
     scaleToScreen();
+    applyColours();
     layOut();
     // The first control in the tab order starts with the keyboard focus.
     if (QWidget *first = nextInFocusChain(); first && first != this)
         first->setFocus(Qt::OtherFocusReason);
+}
+
+// Whether the machine has one of the font's families: where it has none, Qt
+// takes a stand-in of another family (the platform's default font), which
+// would draw the text in letters of the font's size.
+static bool hasOwnFamily(const QFont &font)
+{
+    const QString resolved = QFontInfo(font).family();
+    const QStringList families = font.families();
+    return std::any_of(families.begin(), families.end(), [&](const QString &family) {
+        return resolved.compare(family, Qt::CaseInsensitive) == 0;
+    });
 }
 
 void ClassicForm::applyFonts()
@@ -40,7 +57,6 @@ void ClassicForm::applyFonts()
     const auto widgets = findChildren<QWidget *>() << this;
     for (QWidget *w : widgets) {
         const QVariant pixelSize = w->property("fontPixelSize");
-        const QVariant colour = w->property("fontColor");
         const QVariant fixedPitch = w->property("fontFixedPitch");
         const QStringList fallbacks = w->property("fontFallbackFamilies").toStringList();
         if (pixelSize.isValid() || fixedPitch.isValid() || !fallbacks.isEmpty()) {
@@ -53,14 +69,60 @@ void ClassicForm::applyFonts()
                 font.setFixedPitch(true);
                 font.setStyleHint(QFont::Monospace);
             }
+            // A label that cannot have its font says so in the window's.
+            auto *label = qobject_cast<ClassicLabel *>(w);
+            const QString missing = w->property("fontMissingText").toString();
+            if (label && !missing.isEmpty() && !hasOwnFamily(font)) {
+                label->setStandIn(missing);
+                continue;
+            }
             w->setFont(font);
         }
-        if (colour.isValid()) {
-            QPalette palette = w->palette();
-            palette.setColor(QPalette::WindowText, colour.value<QColor>());
-            palette.setColor(QPalette::Text, colour.value<QColor>());
-            w->setPalette(palette);
+    }
+}
+
+// The fonts' colours, for the window's palette as it now is (see the header),
+// in each colour group: a theme may dim the text of a window that is not
+// active, or of a disabled control.
+void ClassicForm::applyColours()
+{
+    using namespace ClassicColours;
+    const QPalette &own = palette();
+    const bool dark = isDark(own);
+    const auto widgets = findChildren<QWidget *>() << this;
+    for (QWidget *w : widgets) {
+        const QVariant fontColour = w->property("fontColor");
+        if (!fontColour.isValid())
+            continue;
+        auto *label = qobject_cast<ClassicLabel *>(w);
+        // A stand-in is ordinary text in the window's font and colours.
+        if (label && label->hasStandIn())
+            continue;
+        const QColor design = fontColour.value<QColor>();
+        const QColor paper = w->property("paper").value<QColor>();
+        const bool onPaper = dark && label && paper.isValid();
+        if (label && paper.isValid()) {
+            const double unit = QFontMetricsF(label->font())
+                                    .horizontalAdvance(w->property("paperMarginUnit").toString());
+            const double margin = w->property("paperMargin").toDouble() * unit;
+            label->setPaper(onPaper ? paper : QColor(), static_cast<int>(std::ceil(margin)));
         }
+        QPalette palette = w->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            QColor colour = design;
+            if (onPaper) {
+                colour = readableOn(design, paper);
+            } else if (dark) {
+                // Black, grey and white become the theme's own text colour.
+                colour = readableOn(design.hslSaturation() == 0
+                                        ? own.color(group, QPalette::WindowText)
+                                        : design,
+                                    own.color(group, QPalette::Window));
+            }
+            palette.setColor(group, QPalette::WindowText, colour);
+            palette.setColor(group, QPalette::Text, colour);
+        }
+        w->setPalette(palette);
     }
 }
 
@@ -148,6 +210,19 @@ bool ClassicForm::event(QEvent *event)
     if (event->type() == QEvent::LayoutRequest && m_created)
         layOut();
     return QWidget::event(event);
+}
+
+// A theme or style changed while the program runs: Qt has given the window
+// the new palette. A paper's margins resize its label, so the controls are
+// placed again at once (the layout request that Qt posts for it comes a
+// turn of the event loop later).
+void ClassicForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange && m_created) {
+        applyColours();
+        layOut();
+    }
+    QWidget::changeEvent(event);
 }
 
 void ClassicForm::resizeEvent(QResizeEvent *event)

@@ -10,13 +10,31 @@
 //   fontPixelSize   int     em height of the widget's own font, in pixels
 //   fontFallbackFamilies stringlist  families asked for, in order, when the
 //                           font's own family is not on the machine
-//   fontColor       color   text colour of the widget's own font
+//   fontColor       color   text colour of the widget's own font, for a
+//                           light window (see below)
 //   fontFixedPitch  bool    the font is fixed pitch
+//   fontMissingText string  shown by a label, in the window's own font, in
+//                           place of any caption but an empty one while the
+//                           machine has none of the label's font families
+//   paper           color   on a dark window, a ground of this colour behind
+//                           a label's text, which then keeps its fontColor,
+//                           as if printed on paper
+//   paperMargin     double  how far the paper reaches beyond the text on the
+//                           left and right, in advances of paperMarginUnit
+//   paperMarginUnit string  a text whose advance in the label's font is the
+//                           unit of paperMargin
 //   anchors         string  sides held to the window: "left", "right", both
 //                           (stretch) or neither (the centre keeps its place
 //                           in proportion to the width); default "left"
 //   anchorLeftTo    string  name of a sibling: the left side follows its right
 //   anchorLeftSpacing int   the gap to that sibling, in pixels
+//
+// The colours stand for a light window. On a dark one (its ground darker than
+// its text, whatever the theme) black, grey and white text take the theme's
+// own text colour, any other colour keeps its hue and is lightened until it
+// reads on the window's ground (ClassicColours::readableOn), and a paper,
+// where one is set, goes behind its label. They follow the theme when it
+// changes while the program runs.
 #ifndef CLASSICFORM_H
 #define CLASSICFORM_H
 
@@ -52,6 +70,7 @@ protected:
 
     void finishCreation();
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -68,6 +87,7 @@ private:
     };
 
     void applyFonts();
+    void applyColours();
     void recordPlacements();
     void scaleToScreen();
     void layOut();

@@ -125,6 +125,7 @@ void ClassicLabel::changeEvent(QEvent *event)
 
 void ClassicLabel::paintEvent(QPaintEvent *event)
 {
+    paintPaper();
     const bool selected = hasSelection() && hasFocus() && drawsItself();
     const OneLineText *line = selected ? &laidOut() : longText();
     if (!line) {
@@ -352,4 +353,40 @@ void ClassicLabel::offerSelection() const
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection() && hasSelection())
         clipboard->setText(selection(), QClipboard::Selection);
+}
+
+// ---------------------------------------------------------------------------
+// Stand-in text and paper
+
+void ClassicLabel::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    setText(hasStandIn() && !caption.isEmpty() ? m_standIn : caption);
+}
+
+QString ClassicLabel::caption() const
+{
+    return hasStandIn() ? m_caption : text();
+}
+
+void ClassicLabel::setStandIn(const QString &standIn)
+{
+    const QString shown = caption();
+    m_standIn = standIn;
+    setCaption(shown);
+}
+
+void ClassicLabel::setPaper(const QColor &colour, int margin)
+{
+    m_paper = colour;
+    // The text keeps its place inside the margins; the label grows by them.
+    const int side = colour.isValid() ? margin : 0;
+    setContentsMargins(side, 0, side, 0);
+    update();
+}
+
+void ClassicLabel::paintPaper()
+{
+    if (m_paper.isValid() && !text().isEmpty())
+        QPainter(this).fillRect(rect(), m_paper);
 }

@@ -2,6 +2,7 @@
 #ifndef CLASSICLABEL_H
 #define CLASSICLABEL_H
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPoint>
@@ -39,8 +40,17 @@ public:
     explicit ClassicLabel(QWidget *parent = nullptr);
     ~ClassicLabel() override;
 
-    // The caption is the label's text.
-    void setCaption(const QString &caption) { setText(caption); }
+    // The caption is the label's text, unless a stand-in is set: then the
+    // label shows the stand-in in place of any caption but an empty one (for
+    // text it cannot show), and caption() keeps the caption.
+    void setCaption(const QString &caption);
+    QString caption() const;
+    void setStandIn(const QString &text);
+    bool hasStandIn() const { return !m_standIn.isEmpty(); }
+    // Paper: a ground of the colour behind the text while there is text,
+    // margin pixels wider than the text on the left and right, which the
+    // label grows by; an invalid colour for none.
+    void setPaper(const QColor &colour, int margin);
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on) { m_autoSize = on; }
     bool isSelectable() const { return m_selectable; }
@@ -81,6 +91,7 @@ private:
     void copySelection() const;
     void selectAllText();
     void offerSelection() const;
+    void paintPaper();
 
     bool m_autoSize = true;
     bool m_pressed = false;
@@ -92,6 +103,9 @@ private:
     QElapsedTimer m_sinceDoubleClick;
     QPoint m_doubleClickAt;
     mutable std::unique_ptr<OneLineText> m_laidOut;
+    QString m_standIn;            // shown in place of a caption, if set
+    QString m_caption;            // the caption while a stand-in shows
+    QColor m_paper;               // the ground behind the text, if valid
 };
 
 #endif // CLASSICLABEL_H
