@@ -67,7 +67,7 @@ private:
         double centre = 0;    // centre as a share of the window's width
     };
 
-    void applyFonts();
+    void applyFonts(const QList<QWidget *> &widgets);
     void recordPlacements();
     void scaleToScreen();
     void layOut();
