@@ -27,10 +27,12 @@ void ClassicForm::finishCreation()
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (!qobject_cast<QLabel *>(child))
             child->raise();
-    applyFonts();
+    applyFonts(findChildren<QWidget *>() << this);
     recordPlacements();
     m_created = true;
-    layOut();
+    // The labels are sized once, after the creation handler has set their
+    // captions: sizing the stored texts first, which no one sees, laid each
+    // of them out for nothing.
     emit created();
     scaleToScreen();
     applyColours();
@@ -52,9 +54,8 @@ static bool hasOwnFamily(const QFont &font)
     });
 }
 
-void ClassicForm::applyFonts()
+void ClassicForm::applyFonts(const QList<QWidget *> &widgets)
 {
-    const auto widgets = findChildren<QWidget *>() << this;
     for (QWidget *w : widgets) {
         const QVariant pixelSize = w->property("fontPixelSize");
         const QVariant fixedPitch = w->property("fontFixedPitch");
@@ -209,6 +210,12 @@ bool ClassicForm::event(QEvent *event)
 {
     if (event->type() == QEvent::LayoutRequest && m_created)
         layOut();
+    // The stored description sets the window's own font properties before
+    // it creates the controls: applied at once, the controls are created in
+    // the window's font instead of changing to it afterwards (the entry
+    // field lays its text out anew in each font it gets).
+    if (event->type() == QEvent::DynamicPropertyChange && !m_created)
+        applyFonts({this});
     return QWidget::event(event);
 }
 

@@ -86,7 +86,7 @@ private:
         double centre = 0;    // centre as a share of the window's width
     };
 
-    void applyFonts();
+    void applyFonts(const QList<QWidget *> &widgets);
     void applyColours();
     void recordPlacements();
     void scaleToScreen();
