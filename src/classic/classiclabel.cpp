@@ -377,9 +377,9 @@ void ClassicLabel::contextMenuEvent(QContextMenuEvent *event)
     }
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *copy = menu->addAction(tr("&Copy"), this, &ClassicLabel::copySelection);
+    QAction *copy = menu->addAction(tr("&Copy"), this, &ClassicLabel::copySelectionOrAll);
     copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(hasSelection());
+    copy->setEnabled(!text().isEmpty());
     QAction *all = menu->addAction(tr("Select All"), this, &ClassicLabel::selectAllText);
     all->setShortcut(QKeySequence::SelectAll);
     all->setEnabled(!text().isEmpty());
@@ -393,6 +393,14 @@ void ClassicLabel::copySelection() const
     // keeps what it held. The characters alone, with no rich-text form.
     if (hasSelection())
         QGuiApplication::clipboard()->setText(selection());
+}
+
+// The menu's Copy: with nothing selected, the whole text, so that one trip
+// to the menu copies it.
+void ClassicLabel::copySelectionOrAll() const
+{
+    if (!text().isEmpty())
+        QGuiApplication::clipboard()->setText(hasSelection() ? selection() : text());
 }
 
 void ClassicLabel::selectAllText()

@@ -20,7 +20,8 @@ class OneLineText;
 // A selectable label lets the user select its text with the mouse, the way
 // read-only text is selected on the desktop (drag; double click for a word,
 // triple click for the whole text), and copy the selection with Ctrl+C or
-// with its context menu (Copy, Select All). The clipboard, and on X11 the
+// with its context menu (Copy, Select All; with nothing selected, the menu's
+// Copy copies the whole text). The clipboard, and on X11 the
 // primary selection, then holds the selected characters as plain text and
 // nothing else. A click that selects takes the keyboard focus. Its focus
 // policy stays NoFocus, so Qt's Tab chain passes it by, but the form can give
@@ -86,6 +87,7 @@ private:
     bool hasSelection() const;
     void select(qsizetype anchor, qsizetype cursor);
     void copySelection() const;
+    void copySelectionOrAll() const;
     void selectAllText();
     void offerSelection() const;
 
