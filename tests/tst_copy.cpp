@@ -215,6 +215,10 @@ void TstCopy::copyWholeText_data()
         << "%" << "laBarcode" << "menu Select All, Ctrl+C" << QByteArray("\xC3\x8C%&\xC3\x8E");
     QTest::newRow("click, Ctrl+A, Ctrl+C")
         << "PJJ123C" << "laFullBCContents" << "click, Ctrl+A, Ctrl+C" << kPJJ123C;
+    QTest::newRow("one trip: nothing selected, menu Copy")
+        << "PJJ123C" << "laFullBCContents" << "menu Copy" << kPJJ123C;
+    QTest::newRow("one trip on the bars: nothing selected, menu Copy, two-byte check character")
+        << "L9" << "laBarcode" << "menu Copy" << QByteArray("\xC3\x8CL9\xC3\x83\xC3\x8E");
 }
 
 void TstCopy::copyWholeText()
@@ -369,7 +373,8 @@ void TstCopy::contextMenuEntries()
     for (const QAction *action : menu->actions())
         entries << entry(action);
     QCOMPARE(entries, (QStringList{QStringLiteral("Copy\tCtrl+C"), QStringLiteral("Select All\tCtrl+A")}));
-    QCOMPARE(entryNamed(menu, "Copy")->isEnabled(), selected);
+    // Copy copies the whole text when nothing is selected: one trip.
+    QVERIFY(entryNamed(menu, "Copy")->isEnabled());
     QVERIFY(entryNamed(menu, "Select All")->isEnabled());
     // Escape closes the menu and copies nothing.
     keys(menu, Qt::Key_Escape);

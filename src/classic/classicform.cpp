@@ -29,6 +29,7 @@ void ClassicForm::finishCreation()
             child->raise();
     applyFonts(findChildren<QWidget *>() << this);
     recordPlacements();
+    recordKeyboardStops();
     m_created = true;
     // The labels are sized once, after the creation handler has set their
     // captions: sizing the stored texts first, which no one sees, laid each
@@ -163,6 +164,64 @@ void ClassicForm::recordPlacements()
         }
         m_placements.append(p);
     }
+}
+
+void ClassicForm::recordKeyboardStops()
+{
+    const QStringList names = property("keyboardStops").toStringList();
+    for (const QString &name : names) {
+        if (auto *stop = findChild<QWidget *>(name))
+            m_keyboardStops.append(stop);
+        else
+            qWarning("ClassicForm: keyboardStops names no control \"%s\"", qPrintable(name));
+    }
+}
+
+// The controls that Tab visits, in order: the ones Qt's own tab chain stops
+// at (chosen as QWidget::focusNextPrevChild chooses them), then the keyboard
+// stops.
+QList<QWidget *> ClassicForm::keyboardChain() const
+{
+    QList<QWidget *> chain;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()
+            && w->window() == this && w->isVisibleTo(this) && w->isEnabled()
+            && !m_keyboardStops.contains(w))
+            chain.append(w);
+    }
+    for (QWidget *stop : m_keyboardStops)
+        if (stop && stop->isVisibleTo(this) && stop->isEnabled())
+            chain.append(stop);
+    return chain;
+}
+
+// The keyboard stops take no focus of their own (a label with any focus
+// policy but NoFocus keeps a text document of its whole text), so Qt's chain
+// never reaches them: the window walks its chain itself.
+bool ClassicForm::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> chain = keyboardChain();
+    qsizetype at = chain.indexOf(focusWidget());
+    if (m_keyboardStops.isEmpty() || at < 0)
+        return QWidget::focusNextPrevChild(next);
+    // A label without text has nothing to select or copy.
+    const auto showsNothing = [this](QWidget *w) {
+        const auto *label = qobject_cast<const QLabel *>(w);
+        return label && label->text().isEmpty() && m_keyboardStops.contains(w);
+    };
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    for (qsizetype step = 1; step < chain.size(); ++step) {
+        at = (at + (next ? 1 : chain.size() - 1)) % chain.size();
+        QWidget *w = chain.at(at);
+        if (showsNothing(w))
+            continue;
+        w->setFocus(reason);
+        // The control that the focus left may have emptied this one (the
+        // entry field converts when it loses the focus): then on to the next.
+        if (!(w->hasFocus() && showsNothing(w)))
+            break;
+    }
+    return true;
 }
 
 void ClassicForm::moveOnScreen(int left, int top)

@@ -6,6 +6,14 @@
 // in screen pixels, an entry field that reports when editing is done, and plain
 // message boxes captioned with the application's title.
 //
+// The window itself may carry this dynamic property:
+//   keyboardStops   stringlist  names of controls that take no focus of their
+//                           own (selectable labels) which Tab reaches after
+//                           the last control of the tab order, in this order,
+//                           and Shift+Tab before the first; Tab after the
+//                           last of them goes on to the first control of the
+//                           tab order. A label without text is passed over.
+//
 // Widgets in the stored description carry these dynamic properties:
 //   fontPixelSize   int     em height of the widget's own font, in pixels
 //   fontFallbackFamilies stringlist  families asked for, in order, when the
@@ -71,6 +79,7 @@ protected:
     void finishCreation();
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -89,10 +98,13 @@ private:
     void applyFonts(const QList<QWidget *> &widgets);
     void applyColours();
     void recordPlacements();
+    void recordKeyboardStops();
+    QList<QWidget *> keyboardChain() const;
     void scaleToScreen();
     void layOut();
 
     QList<Placement> m_placements;
+    QList<QPointer<QWidget>> m_keyboardStops;
     double m_scale = 1.0;
     bool m_created = false;
 };

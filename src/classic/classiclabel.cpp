@@ -123,9 +123,8 @@ void ClassicLabel::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
 }
 
-void ClassicLabel::paintEvent(QPaintEvent *event)
+void ClassicLabel::paintText(QPaintEvent *event)
 {
-    paintPaper();
     const bool selected = hasSelection() && hasFocus() && drawsItself();
     const OneLineText *line = selected ? &laidOut() : longText();
     if (!line) {
@@ -160,11 +159,38 @@ void ClassicLabel::paintEvent(QPaintEvent *event)
     line->draw(&painter, origin, visible & highlight);
 }
 
+void ClassicLabel::paintEvent(QPaintEvent *event)
+{
+    paintPaper();
+    paintText(event);
+    if (hasFocus())
+        paintFocusFrame();
+}
+
+// The focus as the style shows it around a control that has it (a frame,
+// where the style draws one while the keyboard moves the focus), around the
+// part of the label in view: a long text's label runs far beyond the window.
+void ClassicLabel::paintFocusFrame()
+{
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = visiblePart();
+    option.backgroundColor = palette().color(backgroundRole());
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+QRect ClassicLabel::visiblePart() const
+{
+    const QRect shown = rect() & visibleRegion().boundingRect();
+    return shown.isEmpty() ? rect() : shown;
+}
+
 void ClassicLabel::setSelectable(bool on)
 {
     m_selectable = on;
     // A press gives the label the focus (so that Ctrl+C reaches it), but its
-    // focus policy stays NoFocus, so that Tab does not stop here: QLabel
+    // focus policy stays NoFocus, so that Qt's tab chain passes it by: QLabel
     // keeps a text document of its whole text for any other policy.
     if (on)
         setCursor(Qt::IBeamCursor);
@@ -283,10 +309,17 @@ void ClassicLabel::mouseReleaseEvent(QMouseEvent *event)
 void ClassicLabel::focusInEvent(QFocusEvent *event)
 {
     // QLabel would make its text document here.
-    if (m_selectable)
-        QWidget::focusInEvent(event);
-    else
+    if (!m_selectable) {
         QLabel::focusInEvent(event);
+        return;
+    }
+    QWidget::focusInEvent(event);
+    // Reached from the keyboard, the whole text is selected, ready to copy,
+    // as a text field selects its text when Tab reaches it. The primary
+    // selection stays as it was: passing by is no choice of text.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+        select(0, text().size());
 }
 
 void ClassicLabel::focusOutEvent(QFocusEvent *event)
@@ -310,7 +343,30 @@ void ClassicLabel::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // The keys that open a context menu. X11's Qt turns the Menu key into a
+    // context menu event itself, and the key then goes to that menu; other
+    // platforms leave both keys to the control.
+    const bool menuKey =
+        event->key() == Qt::Key_Menu
+        || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (m_selectable && menuKey) {
+        const QPoint at = visiblePart().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at),
+                               event->modifiers());
+        QCoreApplication::sendEvent(this, &menu);
+        event->accept();
+        return;
+    }
     QLabel::keyPressEvent(event);
+}
+
+// Where a context menu opened from the keyboard appears (Qt asks this of the
+// control with the focus): amid the part of the label in view.
+QVariant ClassicLabel::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle && m_selectable)
+        return visiblePart();
+    return QLabel::inputMethodQuery(query);
 }
 
 void ClassicLabel::contextMenuEvent(QContextMenuEvent *event)
@@ -322,9 +378,9 @@ void ClassicLabel::contextMenuEvent(QContextMenuEvent *event)
     }
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *copy = menu->addAction(tr("&Copy"), this, &ClassicLabel::copySelection);
+    QAction *copy = menu->addAction(tr("&Copy"), this, &ClassicLabel::copySelectionOrAll);
     copy->setShortcut(QKeySequence::Copy);
-    copy->setEnabled(hasSelection());
+    copy->setEnabled(!text().isEmpty());
     QAction *all = menu->addAction(tr("Select All"), this, &ClassicLabel::selectAllText);
     all->setShortcut(QKeySequence::SelectAll);
     all->setEnabled(!text().isEmpty());
@@ -338,6 +394,14 @@ void ClassicLabel::copySelection() const
     // keeps what it held. The characters alone, with no rich-text form.
     if (hasSelection())
         QGuiApplication::clipboard()->setText(selection());
+}
+
+// The menu's Copy: with nothing selected, the whole text, so that one trip
+// to the menu copies it.
+void ClassicLabel::copySelectionOrAll() const
+{
+    if (!text().isEmpty())
+        QGuiApplication::clipboard()->setText(hasSelection() ? selection() : text());
 }
 
 void ClassicLabel::selectAllText()

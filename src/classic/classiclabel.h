@@ -21,12 +21,16 @@ class OneLineText;
 // A selectable label lets the user select its text with the mouse, the way
 // read-only text is selected on the desktop (drag; double click for a word,
 // triple click for the whole text), and copy the selection with Ctrl+C or
-// with its context menu (Copy, Select All). The clipboard, and on X11 the
+// with its context menu (Copy, Select All; with nothing selected, the menu's
+// Copy copies the whole text). The clipboard, and on X11 the
 // primary selection, then holds the selected characters as plain text and
-// nothing else. A click that selects takes the keyboard focus, but the label
-// is no stop of the Tab chain. The selection is the label's own (Qt's
-// selectable labels lay their whole text out as a document, which a long
-// text can't afford), for plain text on one line.
+// nothing else. A click that selects takes the keyboard focus. Its focus
+// policy stays NoFocus, so Qt's Tab chain passes it by, but the form can give
+// it the focus from the keyboard (ClassicForm's keyboardStops): then its
+// whole text is selected, the focus is shown as the style shows it, and the
+// Menu key or Shift+F10 opens its context menu. The selection is the label's
+// own (Qt's selectable labels lay their whole text out as a document, which a
+// long text can't afford), for plain text on one line.
 class ClassicLabel : public QLabel
 {
     Q_OBJECT
@@ -60,6 +64,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
     void clicked();
@@ -83,12 +88,16 @@ private:
     // text on one line); null when QLabel's own layout does.
     const OneLineText *longText() const;
     bool drawsItself() const;
+    void paintText(QPaintEvent *event);
+    void paintFocusFrame();
+    QRect visiblePart() const;
     QRect layoutRect() const;
     QPointF textOrigin(const OneLineText &line) const;
     qsizetype cursorAt(const QPointF &position) const;
     bool hasSelection() const;
     void select(qsizetype anchor, qsizetype cursor);
     void copySelection() const;
+    void copySelectionOrAll() const;
     void selectAllText();
     void offerSelection() const;
     void paintPaper();
