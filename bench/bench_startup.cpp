@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Start-up of Tarnek beside a minimal Qt window (minimal_window.cpp), in
-// alternating runs under an X server with no window manager.
+// Start-up of Tarnek beside two floors, in alternating runs under an X server
+// with no window manager: a minimal Qt window (minimal_window.cpp), and the
+// main window's twenty controls as plain Qt widgets with no form layer
+// (plain_window.cpp), whose first frame must be the very picture of Tarnek's.
 //
-//   bench_startup TARNEK MINIMAL_WINDOW [RUNS]
+//   bench_startup TARNEK MINIMAL_WINDOW PLAIN_WINDOW [RUNS]
 //
-// Both programs put a 425 x 341 window at 140, 100. For each run this client
+// All three put a 425 x 341 window at 140, 100. For each run this client
 // reads rows of screen pixels across that rectangle (the root window there,
 // before the program starts), starts the program and times, from just before
 // its start:
@@ -20,7 +22,9 @@
 //   idle         the answer to a _NET_WM_PING sent when the first frame was
 //                seen: the event loop has got past what start-up queued;
 // and then its peak memory (VmHWM). Medians over the runs, after one warm-up
-// run of each program.
+// run of each program, and for each floor the median of the pairs' ratios
+// (a pair: Tarnek's run and the floor's in the same round, a round being one
+// run of each program, their order turning from round to round).
 #include "xclient.h"
 
 #include <cstdio>
@@ -34,25 +38,26 @@ namespace {
 
 constexpr int kLeft = 140, kTop = 100, kWidth = 425, kHeight = 341;
 
+using Picture = std::vector<std::vector<uint32_t>>;
+
 struct Run
 {
     double mapped = 0, firstFrame = 0, settled = 0, idle = 0;
     long peakKiB = 0;
+    Picture whole; // every row of the settled window, when asked for
 };
 
-using Picture = std::vector<std::vector<uint32_t>>;
-
-// Rows across the window every 16 pixels, and its last row.
-Picture picture(XClient &x)
+// Rows across the window every `step` pixels, and its last row.
+Picture picture(XClient &x, int step = 16)
 {
     Picture rows;
-    for (int y = 0; y < kHeight; y += 16)
+    for (int y = 0; y < kHeight; y += step)
         rows.push_back(x.row(kLeft, kTop + y, kWidth));
     rows.push_back(x.row(kLeft, kTop + kHeight - 1, kWidth));
     return rows;
 }
 
-Run runOnce(XClient &x, const std::string &program)
+Run runOnce(XClient &x, const std::string &program, bool wholePicture = false)
 {
     const Picture before = picture(x);
     const uint32_t cornerBefore = x.row(kLeft + 4, kTop + 4, 1)[0];
@@ -103,6 +108,8 @@ Run runOnce(XClient &x, const std::string &program)
         die(program + " did not answer a ping");
     run.idle = msBetween(start, x.pongTime());
     run.peakKiB = peakMemoryKiB(pid);
+    if (wholePicture)
+        run.whole = picture(x, 1);
 
     stop(pid);
     x.onEvent = {};
@@ -130,39 +137,50 @@ void report(const char *name, const std::vector<Run> &runs, double *settled)
 
 int main(int argc, char *argv[])
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s TARNEK MINIMAL_WINDOW [RUNS]\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s TARNEK MINIMAL_WINDOW PLAIN_WINDOW [RUNS]\n", argv[0]);
         return 2;
     }
-    const int runs = argc > 3 ? std::atoi(argv[3]) : 21;
+    const int runs = argc > 4 ? std::atoi(argv[4]) : 21;
+    constexpr int kPrograms = 3;
+    const char *const names[kPrograms] = {"Tarnek", "minimal", "plain"};
     XClient x;
-    const std::string programs[2] = {argv[1], argv[2]};
-    runOnce(x, programs[0]);
-    runOnce(x, programs[1]);
-    std::vector<Run> results[2];
+    const std::string programs[kPrograms] = {argv[1], argv[2], argv[3]};
+    Run warmUp[kPrograms];
+    for (int which = 0; which < kPrograms; ++which)
+        warmUp[which] = runOnce(x, programs[which], true);
+    std::vector<Run> results[kPrograms];
     for (int i = 0; i < runs; ++i)
-        for (int turn = 0; turn < 2; ++turn) {
-            const int which = (i + turn) % 2;
+        for (int turn = 0; turn < kPrograms; ++turn) {
+            const int which = (i + turn) % kPrograms;
             const Run r = runOnce(x, programs[which]);
             std::fprintf(stderr, "  run %d %s: mapped %.1f, first frame %.1f, settled %.1f, "
                                  "idle %.1f ms\n",
-                         i + 1, which ? "minimal" : "Tarnek", r.mapped, r.firstFrame, r.settled,
-                         r.idle);
+                         i + 1, names[which], r.mapped, r.firstFrame, r.settled, r.idle);
             results[which].push_back(r);
         }
     std::printf("start-up, medians of %d alternating runs: ms from the start, peak memory KiB\n",
                 runs);
     std::printf("%-8s %8s %12s %9s %7s %10s\n", "", "mapped", "first frame", "settled", "idle",
                 "VmHWM");
-    double tarnek = 0, minimal = 0;
-    report("Tarnek", results[0], &tarnek);
-    report("minimal", results[1], &minimal);
-    // Each pair of runs is seconds apart: the median of the pairs' ratios
-    // leaves out the machine's load drifting over the minutes.
-    std::vector<double> ratios;
-    for (int i = 0; i < runs; ++i)
-        ratios.push_back(results[0][i].settled / results[1][i].settled);
-    std::printf("ratio, settled first frame: %.2f (medians), %.2f (median of the pairs)\n",
-                tarnek / minimal, median(ratios));
+    double settled[kPrograms] = {};
+    for (int which = 0; which < kPrograms; ++which)
+        report(names[which], results[which], &settled[which]);
+    // The runs of a round are seconds apart: the median of the pairs'
+    // ratios leaves out the machine's load drifting over the minutes.
+    for (int floor = 1; floor < kPrograms; ++floor) {
+        std::vector<double> ratios;
+        for (int i = 0; i < runs; ++i)
+            ratios.push_back(results[0][i].settled / results[floor][i].settled);
+        std::printf("ratio to %s, settled first frame: %.2f (medians), %.2f (median of the "
+                    "pairs)\n",
+                    names[floor], settled[0] / settled[floor], median(ratios));
+    }
+    // The plain window is a floor only while it shows what Tarnek shows.
+    if (warmUp[2].whole != warmUp[0].whole) {
+        std::printf("the plain window's picture differs from Tarnek's\n");
+        return 1;
+    }
+    std::printf("the plain window's picture is Tarnek's, pixel for pixel\n");
     return 0;
 }

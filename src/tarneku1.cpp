@@ -102,7 +102,6 @@ quint8 TCode128SetB::bGenChecksumChar(QByteArrayView sBCData) const
 TBarcodeText TCode128SetB::Generate(const QByteArray &sData)
 {
     TBarcodeText result;
-    result.sErr = ksSuccess;
     result.sBCData = sData;
     result.sErr = sSeeThatOnlyCodeableCharactersAskedFor(result.sBCData);
     if (result.sErr == ksSuccess)
@@ -214,7 +213,6 @@ void TTarnekf1::DoIt()
     ui->laBarcode->setCaption(sTo);
     ui->laBCData->setCaption(QString::fromUtf8(result.sBCData));
     ui->laChkChar->setCaption(QString::fromUtf8(result.sChkChar));
-    ui->laTxtChkCodeData->setCaption(QLatin1String(skLaTxtChkCodeDataCaption));
     ui->laErrorMsgs->setCaption(QString());
 }
 

@@ -3,7 +3,7 @@
 #ifndef TARNEKU1_H
 #define TARNEKU1_H
 
-#include "classicform.h"
+#include "classic.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -201,6 +201,36 @@ def run(proc):
     expect_labels(window, shown_labels("\u00ccWelcome!q\u00ce", "Welcome!", "q"),
                   "the results of the start-up picture")
 
+    # Tab moves the focus through the buttons to the two results and back to
+    # the field; the reader hears each move, the results by their text.
+    focus_moves = []
+
+    def on_focus(event):
+        if event.detail1 == 1 and event.source is not None:
+            focus_moves.append(heard(event.source))
+
+    listener = Atspi.EventListener.new(on_focus)
+    listener.register("object:state-changed:focused")
+    subprocess.run(["xdotool", "key", "--delay", "150", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"],
+                   check=False, timeout=15)
+    context = GLib.MainContext.default()
+    whole = "\u00ccWelcome!q\u00ce"
+    expected_moves = ['push button "Convert to Code 128 (B) barcode"', 'push button "Quit"',
+                      'push button "Program requirements"', f'label "{whole}"',
+                      f'label "{whole}"', heard(entry)]
+
+    def heard_all():
+        while context.iteration(False):
+            pass
+        return len(focus_moves) >= len(expected_moves)
+
+    wait_for(heard_all, timeout=5.0)
+    listener.deregister("object:state-changed:focused")
+    for move in focus_moves:
+        print(f"heard focus: {move}")
+    check(focus_moves == expected_moves, "Tab's focus moves are heard, the results' too",
+          repr(focus_moves))
+
     # Typing is not needed: the field's text is set and the button pressed
     # through AT-SPI.
     check(entry.set_text_contents("PJJ123C"), "setting the field's text")

@@ -157,8 +157,8 @@ e2e_run_checks() { # COMMAND...
 
 # Starts the program ($1) as start_tarnek does, and also sets tarnek_pid,
 # tarnek_window and the window's origin tarnek_x, tarnek_y.
-tarnek_start() { # EXE
-    start_tarnek "$1"
+tarnek_start() { # EXE [NAME=VALUE...]
+    start_tarnek "$@"
     tarnek_pid=$app_pid
     tarnek_window=$window
     local X Y WIDTH HEIGHT SCREEN WINDOW

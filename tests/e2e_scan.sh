@@ -89,7 +89,9 @@ done
 start
 expect_scan "Welcome!" "the window at start-up"
 
-for data in "PJJ123C" "R&D" "%" "Hello World" "BB" "L9" "AB" "a~b{c}" "<b>x</b>"; do
+# Check characters beyond ASCII: "L9" has the check value 95 ("Ã"), "AA"
+# 104 + 33 + 2*33 = 203, which is 100 modulo 103 ("È"), "AB" 102 ("Ê").
+for data in "PJJ123C" "R&D" "%" "Hello World" "BB" "L9" "AA" "AB" "a~b{c}" "<b>x</b>"; do
     convert_text "$data"
     expect_scan "$data" "\"$data\" after Enter"
 done

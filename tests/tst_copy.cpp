@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 const QByteArray kLeftAlone = "left alone";
@@ -148,6 +150,8 @@ private slots:
     void copyWholeText();
     void copyPart_data();
     void copyPart();
+    void doubleClickSelectsWord_data();
+    void doubleClickSelectsWord();
     void contextMenuEntries_data();
     void contextMenuEntries();
     void nothingSelectedCopiesNothing_data();
@@ -211,6 +215,10 @@ void TstCopy::copyWholeText_data()
         << "%" << "laBarcode" << "menu Select All, Ctrl+C" << QByteArray("\xC3\x8C%&\xC3\x8E");
     QTest::newRow("click, Ctrl+A, Ctrl+C")
         << "PJJ123C" << "laFullBCContents" << "click, Ctrl+A, Ctrl+C" << kPJJ123C;
+    QTest::newRow("one trip: nothing selected, menu Copy")
+        << "PJJ123C" << "laFullBCContents" << "menu Copy" << kPJJ123C;
+    QTest::newRow("one trip on the bars: nothing selected, menu Copy, two-byte check character")
+        << "L9" << "laBarcode" << "menu Copy" << QByteArray("\xC3\x8CL9\xC3\x83\xC3\x8E");
 }
 
 void TstCopy::copyWholeText()
@@ -297,6 +305,50 @@ void TstCopy::copyPart()
     QCOMPARE(clipboardBytes(), copied);
 }
 
+void TstCopy::doubleClickSelectsWord_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("before"); // the whole text left of the character pointed at
+    QTest::addColumn<QString>("under");  // that character
+    QTest::addColumn<bool>("rightHalf"); // on its right half, else its left half
+    QTest::addColumn<QByteArray>("copied");
+    // A point on the right half of a character stands nearer the boundary
+    // after it: the boundary at a word's end, which belongs to that word.
+    const QString start = QString::fromUtf8("\u00CC");
+    QTest::newRow("right half of a word's last letter")
+        << "Hello World" << start + "Hell" << "o" << true << QByteArray("\xC3\x8CHello");
+    QTest::newRow("just past a word's end, on the space after it")
+        << "Hello World" << start + "Hello" << " " << false << QByteArray("\xC3\x8CHello");
+    QTest::newRow("left half of a word's first letter")
+        << "Hello World" << start + "Hello " << "W" << false << QByteArray("WorldK\xC3\x8E");
+    QTest::newRow("right half of the text's last character")
+        << "Hello World" << start + "Hello WorldK" << QString::fromUtf8("\u00CE") << true
+        << QByteArray("WorldK\xC3\x8E");
+    QTest::newRow("right half of a letter before an ampersand")
+        << "R&D" << start << "R" << true << QByteArray("\xC3\x8CR");
+}
+
+void TstCopy::doubleClickSelectsWord()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, before);
+    QFETCH(QString, under);
+    QFETCH(bool, rightHalf);
+    QFETCH(QByteArray, copied);
+    convert(data);
+    QLabel *l = control(w.get(), "laFullBCContents");
+    // A fifth of the character's width from its edge, whole pixels inward:
+    // the narrowest character here (the Stop) is some five pixels wide.
+    const QFontMetricsF metrics(l->font());
+    const qreal left = l->contentsRect().left() + metrics.horizontalAdvance(before);
+    const qreal width = metrics.horizontalAdvance(under);
+    const int x = rightHalf ? int(std::floor(left + 0.8 * width))
+                            : int(std::ceil(left + 0.2 * width));
+    doubleClick(l, QPoint(x, l->height() / 2));
+    keys(l, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboardBytes(), copied);
+}
+
 void TstCopy::contextMenuEntries_data()
 {
     QTest::addColumn<QString>("label");
@@ -321,7 +373,8 @@ void TstCopy::contextMenuEntries()
     for (const QAction *action : menu->actions())
         entries << entry(action);
     QCOMPARE(entries, (QStringList{QStringLiteral("Copy\tCtrl+C"), QStringLiteral("Select All\tCtrl+A")}));
-    QCOMPARE(entryNamed(menu, "Copy")->isEnabled(), selected);
+    // Copy copies the whole text when nothing is selected: one trip.
+    QVERIFY(entryNamed(menu, "Copy")->isEnabled());
     QVERIFY(entryNamed(menu, "Select All")->isEnabled());
     // Escape closes the menu and copies nothing.
     keys(menu, Qt::Key_Escape);

@@ -126,8 +126,14 @@ void TstEncoding::charFromValue_data()
     QTest::newRow("33 is A") << 33 << QByteArray("A");
     QTest::newRow("55 is W") << 55 << QByteArray("W");
     QTest::newRow("94 is tilde") << 94 << QByteArray("~");
+    // 95 to 102: the font's characters U+00C3 to U+00CA, in UTF-8 C3 83 to C3 8A.
     QTest::newRow("95 is A tilde, C3 83") << 95 << QByteArray("\xC3\x83");
+    QTest::newRow("96 is A diaeresis, C3 84") << 96 << QByteArray("\xC3\x84");
+    QTest::newRow("97 is A ring, C3 85") << 97 << QByteArray("\xC3\x85");
     QTest::newRow("98 is AE, C3 86") << 98 << QByteArray("\xC3\x86");
+    QTest::newRow("99 is C cedilla, C3 87") << 99 << QByteArray("\xC3\x87");
+    QTest::newRow("100 is E grave, C3 88") << 100 << QByteArray("\xC3\x88");
+    QTest::newRow("101 is E acute, C3 89") << 101 << QByteArray("\xC3\x89");
     QTest::newRow("102 is E circumflex, C3 8A") << 102 << QByteArray("\xC3\x8A");
 }
 
@@ -206,10 +212,18 @@ void TstEncoding::checkValue_data()
     QTest::newRow("PJJ123C") << QByteArray("PJJ123C") << 55;
     QTest::newRow("Welcome!") << QByteArray("Welcome!") << 81;
     QTest::newRow("empty: Start B alone, 104 mod 103") << QByteArray() << 1;
-    QTest::newRow("BB: 104 + 34 + 68 = 206") << QByteArray("BB") << 0;
-    QTest::newRow("K9: 104 + 43 + 34 = 181") << QByteArray("K9") << 94;
-    QTest::newRow("L9: 104 + 44 + 34 = 182") << QByteArray("L9") << 95;
-    QTest::newRow("AB: 104 + 33 + 68 = 205") << QByteArray("AB") << 102;
+    // Two bytes: 104 + first + 2 * second; "9" is 57 - 32 = 25, so X9 gives
+    // 104 + 50 + X = 154 + X, and each letter from K (43) on adds one.
+    QTest::newRow("BB: 104 + 34 + 2*34 = 206 = 2*103 + 0") << QByteArray("BB") << 0;
+    QTest::newRow("K9: 104 + 43 + 2*25 = 197 = 103 + 94") << QByteArray("K9") << 94;
+    QTest::newRow("L9: 104 + 44 + 2*25 = 198 = 103 + 95") << QByteArray("L9") << 95;
+    QTest::newRow("M9: 104 + 45 + 2*25 = 199 = 103 + 96") << QByteArray("M9") << 96;
+    QTest::newRow("N9: 104 + 46 + 2*25 = 200 = 103 + 97") << QByteArray("N9") << 97;
+    QTest::newRow("O9: 104 + 47 + 2*25 = 201 = 103 + 98") << QByteArray("O9") << 98;
+    QTest::newRow("P9: 104 + 48 + 2*25 = 202 = 103 + 99") << QByteArray("P9") << 99;
+    QTest::newRow("AA: 104 + 33 + 2*33 = 203 = 103 + 100") << QByteArray("AA") << 100;
+    QTest::newRow("R9: 104 + 50 + 2*25 = 204 = 103 + 101") << QByteArray("R9") << 101;
+    QTest::newRow("AB: 104 + 33 + 2*34 = 205 = 103 + 102") << QByteArray("AB") << 102;
     QTest::newRow("R&D") << QByteArray("R&D") << 68;
     QTest::newRow("%") << QByteArray("%") << 6;
     // 104 + 94 * n(n+1)/2, far beyond 32 bits for the larger n.
@@ -245,10 +259,30 @@ void TstEncoding::generation_data()
                                                  << QByteArray("\xC3\x8C" "BB \xC3\x8E");
     QTest::newRow("K9, check character tilde") << QByteArray("K9") << 94 << QByteArray("~")
                                                << QByteArray("\xC3\x8CK9~\xC3\x8E");
-    QTest::newRow("L9, check character A tilde") << QByteArray("L9") << 95
-                                                 << QByteArray("\xC3\x83")
-                                                 << QByteArray("\xC3\x8CL9\xC3\x83\xC3\x8E");
-    QTest::newRow("AB, check character E circumflex")
+    // Check values 95 to 102 (worked in checkValue_data) print as the
+    // two-byte characters U+00C3 to U+00CA, C3 83 to C3 8A.
+    QTest::newRow("L9, 95, check character A tilde")
+        << QByteArray("L9") << 95 << QByteArray("\xC3\x83")
+        << QByteArray("\xC3\x8CL9\xC3\x83\xC3\x8E");
+    QTest::newRow("M9, 96, check character A diaeresis")
+        << QByteArray("M9") << 96 << QByteArray("\xC3\x84")
+        << QByteArray("\xC3\x8CM9\xC3\x84\xC3\x8E");
+    QTest::newRow("N9, 97, check character A ring")
+        << QByteArray("N9") << 97 << QByteArray("\xC3\x85")
+        << QByteArray("\xC3\x8CN9\xC3\x85\xC3\x8E");
+    QTest::newRow("O9, 98, check character AE")
+        << QByteArray("O9") << 98 << QByteArray("\xC3\x86")
+        << QByteArray("\xC3\x8CO9\xC3\x86\xC3\x8E");
+    QTest::newRow("P9, 99, check character C cedilla")
+        << QByteArray("P9") << 99 << QByteArray("\xC3\x87")
+        << QByteArray("\xC3\x8CP9\xC3\x87\xC3\x8E");
+    QTest::newRow("AA, 100, check character E grave")
+        << QByteArray("AA") << 100 << QByteArray("\xC3\x88")
+        << QByteArray("\xC3\x8C" "AA\xC3\x88\xC3\x8E");
+    QTest::newRow("R9, 101, check character E acute")
+        << QByteArray("R9") << 101 << QByteArray("\xC3\x89")
+        << QByteArray("\xC3\x8CR9\xC3\x89\xC3\x8E");
+    QTest::newRow("AB, 102, check character E circumflex")
         << QByteArray("AB") << 102 << QByteArray("\xC3\x8A")
         << QByteArray("\xC3\x8C" "AB\xC3\x8A\xC3\x8E");
     QTest::newRow("A B keeps its space") << QByteArray("A B") << 33 << QByteArray("A")

@@ -5,7 +5,7 @@
 // pixels. Checked on thousands of random texts in the fonts the window uses
 // (and their substitutes on this machine), whatever those fonts do:
 // kerning, ligatures, glyphs from fallback fonts.
-#include "classicform.h"
+#include "classic.h"
 #include "onelinetext.h"
 
 #include <QFontInfo>

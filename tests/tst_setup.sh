@@ -60,13 +60,17 @@ real) pkg "$STUB_REAL_FONT" ;;
 silent) exec sleep 120 ;;
 registry) exec "$STUB_REAL_NPM" "$@" ;;
 esac'
+# cmake --install BUILD --prefix PREFIX installs a program that says where
+# it was started from.
 stub cmake 'echo "cmake $*" >>"$STUB_LOG"
-case "$1" in --build) printf "#!/bin/sh\necho Tarnek opened\n" >build/Tarnek; chmod +x build/Tarnek ;; esac'
+case "$1" in --install) mkdir -p "$4/bin"; printf "#!/bin/sh\necho Tarnek opened: \$0\n" >"$4/bin/Tarnek"; chmod +x "$4/bin/Tarnek" ;; esac'
+stub gtk-update-icon-cache 'echo "gtk-update-icon-cache $*" >>"$STUB_LOG"'
+stub update-desktop-database 'echo "update-desktop-database $*" >>"$STUB_LOG"'
 
 # A clone of the set-up scripts, to run them where they write nothing real.
 make_clone() { # DIR
     mkdir -p "$1/tools"
-    cp "$src"/tools/{packages,code128-font,setup-and-run,setup-and-test,setup-common.sh} "$1/tools/"
+    cp "$src"/tools/{packages,code128-font,setup-and-run,setup-and-test,setup-common.sh,uninstall} "$1/tools/"
 }
 
 # One case: its own folder with HOME, TMPDIR and the stubs' call log.
@@ -97,6 +101,17 @@ expect_calls() { # EXACT CALL LOG WHAT
     local got
     got=$(cat "$dir/calls")
     if [ "$got" = "$1" ]; then pass "$2"; else fail "$2: the calls were [$got], not [$1]"; fi
+}
+expect_called() { # ONE CALL WHAT
+    if grep -q -x -F -- "$1" "$dir/calls"; then pass "$2"
+    else fail "$2: no call [$1] among [$(cat "$dir/calls")]"; fi
+}
+expect_not_called() { # COMMAND WHAT
+    if grep -q "^$1 " "$dir/calls"; then fail "$2: $(grep "^$1 " "$dir/calls" | head -n 1)"
+    else pass "$2"; fi
+}
+expect_there() { # PATH WHAT
+    if [ -e "$1" ]; then pass "$2"; else fail "$2: $1 is not there"; fi
 }
 expect_nothing_at() { # PATH WHAT
     if [ -e "$1" ]; then fail "$2: $1 is there"; else pass "$2"; fi
@@ -237,7 +252,7 @@ run STUB_NPM=wrong "$dir/clone/tools/setup-and-run"
 expect_status 0 "setup-and-run without the font"
 expect_said "so it was refused" "setup-and-run without the font: says why"
 expect_said "Tarnek opens, but its bars show as plain characters" "setup-and-run without the font: warns about the bars"
-expect_said "Tarnek opened" "setup-and-run without the font: builds and opens Tarnek"
+expect_said "Tarnek opened" "setup-and-run without the font: builds, installs and opens Tarnek"
 expect_nothing_at "$dir/$user_font" "setup-and-run without the font: no font folder"
 expect_empty_tmp "setup-and-run without the font"
 
@@ -248,6 +263,81 @@ expect_status 1 "setup-and-test without the font"
 expect_said "stopped before building: the tests need the barcode font" "setup-and-test without the font: says why it stops"
 if grep -q '^cmake' "$dir/calls"; then fail "setup-and-test without the font: cmake ran"
 else pass "setup-and-test without the font: builds nothing"; fi
+
+# --- the user's install (tools/setup-and-run) and its removal (tools/uninstall) ---
+
+data=home/.local/share
+new_case run-installs
+make_clone "$dir/clone"
+run STUB_NPM=wrong "$dir/clone/tools/setup-and-run"
+expect_status 0 "setup-and-run installs for the user"
+expect_said "Installing Tarnek in $dir/home/.local: the program, a menu entry and icons (tools/uninstall removes them)" \
+    "the install: says where and how to remove it"
+expect_called "cmake --install build --prefix $dir/home/.local" "the install: cmake --install into ~/.local, no root"
+expect_said "Tarnek opened: $dir/home/.local/bin/Tarnek" "the install: the installed program is the one opened"
+expect_said "$dir/home/.local/bin is not on PATH here" "the install: says when ~/.local/bin is not on PATH"
+expect_not_called gtk-update-icon-cache "the install: no icon cache where there was none"
+expect_not_called update-desktop-database "the install: no menu cache where there was none"
+expect_nothing_at "$dir/$data/icons/hicolor/icon-theme.cache" "the install: no icon cache made"
+expect_empty_tmp "the install"
+
+new_case run-refreshes-caches
+make_clone "$dir/clone"
+mkdir -p "$dir/$data/icons/hicolor" "$dir/$data/applications"
+touch "$dir/$data/icons/hicolor/icon-theme.cache" "$dir/$data/applications/mimeinfo.cache"
+run STUB_NPM=wrong PATH="$dir/home/.local/bin:$stubs:$PATH" "$dir/clone/tools/setup-and-run"
+expect_status 0 "setup-and-run where the desktop keeps caches"
+expect_called "gtk-update-icon-cache -q -t -f $dir/$data/icons/hicolor" "caches: the icon cache is refreshed"
+expect_called "update-desktop-database -q $dir/$data/applications" "caches: the menu cache is refreshed"
+if grep -q "is not on PATH" "$dir/out"; then fail "caches: a note about PATH, which holds ~/.local/bin"
+else pass "caches: no note about PATH when ~/.local/bin is on it"; fi
+
+new_case run-no-display
+make_clone "$dir/clone"
+run STUB_NPM=wrong XDG_DATA_HOME="$dir/data" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    "$dir/clone/tools/setup-and-run"
+expect_status 1 "setup-and-run with no display"
+expect_said "Tarnek is installed ($dir/home/.local/bin/Tarnek), but there is no display to open it on" \
+    "no display: says it is installed, and where"
+expect_called "cmake --install build --prefix $dir/home/.local" "no display: installed all the same"
+expect_said "warning: XDG_DATA_HOME is $dir/data, where the desktop looks for menu entries instead of $dir/$data" \
+    "another XDG data folder: warns that the menu entry is not where the desktop looks"
+
+# An install of Tarnek's among other programs' files, in the layout of
+# cmake --install (tests/e2e_launcher.sh removes a real one), and the font.
+new_case uninstall
+make_clone "$dir/clone"
+icons=$dir/$data/icons/hicolor
+ours=("$dir/home/.local/bin/Tarnek" "$dir/$data/applications/org.tarnek.Tarnek.desktop"
+      "$dir/$data/metainfo/org.tarnek.Tarnek.metainfo.xml" "$icons/48x48/apps/org.tarnek.Tarnek.png"
+      "$icons/512x512/apps/org.tarnek.Tarnek.png" "$icons/scalable/apps/org.tarnek.Tarnek.svg")
+theirs=("$dir/home/.local/bin/other" "$dir/$data/applications/other.desktop" "$icons/48x48/apps/other.png"
+        "$icons/icon-theme.cache" "$dir/$data/fonts/other.ttf")
+for f in "${ours[@]}" "${theirs[@]}"; do mkdir -p "$(dirname "$f")"; touch "$f"; done
+mkdir -p "$dir/$user_font" "$(dirname "$dir/$user_conf")"
+touch "$dir/$user_font/libre-barcode-128.woff" "$dir/$user_font/LICENSE" "$dir/$user_conf"
+run "$dir/clone/tools/uninstall"
+expect_status 0 "tools/uninstall"
+expect_said "Removing Tarnek from $dir/home/.local: the program, its menu entry and icons" "uninstall: says what it removes"
+for f in "${ours[@]}"; do expect_nothing_at "$f" "uninstall: ${f#"$dir/home/"} removed"; done
+for f in "${theirs[@]}"; do expect_there "$f" "uninstall: ${f#"$dir/home/"} stays"; done
+expect_nothing_at "$icons/512x512" "uninstall: a folder that held only Tarnek's icon goes"
+expect_nothing_at "$dir/$data/metainfo" "uninstall: the metainfo folder, empty, goes"
+expect_called "gtk-update-icon-cache -q -t -f $icons" "uninstall: the icon cache there is refreshed"
+expect_there "$dir/$user_font/libre-barcode-128.woff" "uninstall: the barcode font stays"
+expect_said "The Libre Barcode 128 font stays (documents set in it need it); to remove it too: $dir/clone/tools/uninstall --font" \
+    "uninstall: says that the font stays, and the command that removes it"
+run "$dir/clone/tools/uninstall" --font
+expect_status 0 "tools/uninstall --font"
+expect_said "Tarnek is not installed in $dir/home/.local: nothing to remove" "uninstall again: says there is nothing"
+expect_said "Removed the Libre Barcode 128 font and its \"Code 128\" alias" "uninstall --font: says it removed the font"
+expect_nothing_at "$dir/$user_font" "uninstall --font: the font's folder goes"
+expect_nothing_at "$dir/$user_conf" "uninstall --font: its alias goes"
+expect_there "$dir/$data/fonts/other.ttf" "uninstall --font: another font stays"
+run "$dir/clone/tools/uninstall"
+if grep -q "font stays" "$dir/out"; then fail "uninstall with no font: still speaks of the font"
+else pass "uninstall with no font installed: says nothing of it"; fi
+expect_empty_tmp "uninstall"
 
 # Root in a clone of another user's. As root the clone is really handed to
 # another user; otherwise the stub id plays root.

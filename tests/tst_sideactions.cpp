@@ -35,6 +35,8 @@ private slots:
 
     void addressGoesToClipboard();
     void clickMeDoesNothing();
+    void pointerShape_data();
+    void pointerShape();
     void requirementsNote();
     void messageLineBreaks_data();
     void messageLineBreaks();
@@ -205,6 +207,35 @@ void TstSideActions::valueTesterFeedsNextConversion()
         QCOMPARE(caption(w.get(), "laChkChar"), QStringLiteral("W"));
     else
         QCOMPARE(caption(w.get(), "laBarcode"), QString());
+}
+
+void TstSideActions::pointerShape_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("shape");
+    QTest::newRow("the address can be clicked: a pointing hand")
+        << "laTxtLinkToTut" << int(Qt::PointingHandCursor);
+    QTest::newRow("click me has no handler: the arrow") << "laClickMe" << int(Qt::ArrowCursor);
+    QTest::newRow("the credit above the address: the arrow") << "laTxtPrgmSrc1" << int(Qt::ArrowCursor);
+    QTest::newRow("the whole text is selectable: the I-beam")
+        << "laFullBCContents" << int(Qt::IBeamCursor);
+    QTest::newRow("the field: the I-beam") << "eDataToGoToBC" << int(Qt::IBeamCursor);
+}
+
+// The pointer's shape as the window shows it to the user, with the pointer
+// moved there as the window system moves it (entering and leaving controls).
+void TstSideActions::pointerShape()
+{
+    QFETCH(QString, name);
+    QFETCH(int, shape);
+    QWindow *window = w->windowHandle();
+    // From the window's empty bottom right corner, where the arrow shows.
+    QTest::mouseMove(window, QPoint(w->width() - 2, w->height() - 2));
+    QCOMPARE(int(window->cursor().shape()), int(Qt::ArrowCursor));
+    const QWidget *target = control<QWidget>(w.get(), qPrintable(name));
+    QTest::mouseMove(window, target->geometry().center());
+    QCOMPARE(QApplication::widgetAt(window->mapToGlobal(target->geometry().center())), target);
+    QCOMPARE(int(window->cursor().shape()), shape);
 }
 
 TARNEK_WINDOW_TEST_MAIN(TstSideActions)

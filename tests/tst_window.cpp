@@ -206,7 +206,9 @@ void TstWindow::storedDescription()
 void TstWindow::tabOrderAndFirstFocus()
 {
     QCOMPARE(QApplication::focusWidget(), edit);
-    const QStringList expected = {"buDoIt", "buQuit", "buReqs", "eDataToGoToBC"};
+    // The stored tab order, then the two results that can be copied.
+    const QStringList expected = {"buDoIt", "buQuit", "buReqs", "laFullBCContents", "laBarcode",
+                                  "eDataToGoToBC"};
     QStringList seen;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -68,3 +68,51 @@ build() { # CMAKE OPTIONS...
         die "the build failed (whole log: build/build.log)."
     fi
 }
+
+# Where tools/setup-and-run installs Tarnek for the user who runs it, with no
+# root, and tools/uninstall removes it from: the program in ~/.local/bin, the
+# desktop file, metainfo and icons under ~/.local/share, the default XDG data
+# folder, where desktops look for a user's menu entries and icons.
+user_prefix=$HOME/.local
+user_data=$user_prefix/share
+
+# Menus and icon themes read their folders themselves. Where a cache of one
+# is there, it is brought up to date, so that it does not hide what changed;
+# none is made where there was none, since a cache that later installs do not
+# refresh would hide what they add (GTK trusts an icon cache that is newer
+# than its folder). Both tools are optional.
+refresh_desktop_caches() {
+    if [ -f "$user_data/applications/mimeinfo.cache" ] &&
+        command -v update-desktop-database >/dev/null 2>&1; then
+        update-desktop-database -q "$user_data/applications" || true
+    fi
+    icons=$user_data/icons/hicolor
+    if [ -f "$icons/icon-theme.cache" ]; then
+        if command -v gtk-update-icon-cache >/dev/null 2>&1; then
+            gtk-update-icon-cache -q -t -f "$icons" || true
+        else
+            # A cache older than its folder is not used.
+            touch "$icons"
+        fi
+    fi
+}
+
+# Installs the build in folder BUILD for this user, as cmake's install rules
+# say (the desktop file's Exec then names $user_prefix/bin/Tarnek).
+install_for_user() { # BUILD
+    step "Installing Tarnek in $user_prefix: the program, a menu entry and icons (tools/uninstall removes them)…"
+    if ! cmake --install "$1" --prefix "$user_prefix" >"$1/install.log"; then
+        tail -n 20 "$1/install.log" >&2
+        die "installing Tarnek in $user_prefix failed (whole log: $1/install.log)."
+    fi
+    refresh_desktop_caches
+    case ":$PATH:" in
+    *":$user_prefix/bin:"*) ;;
+    *) echo "($user_prefix/bin is not on PATH here: in a terminal, start Tarnek as $user_prefix/bin/Tarnek.)" ;;
+    esac
+    # A desktop given another data folder does not look in this one.
+    case ${XDG_DATA_HOME:-$user_data} in
+    "$user_data" | "$user_data/") ;;
+    *) echo "warning: XDG_DATA_HOME is $XDG_DATA_HOME, where the desktop looks for menu entries instead of $user_data: start Tarnek as $user_prefix/bin/Tarnek." >&2 ;;
+    esac
+}

@@ -1,0 +1,349 @@
+// SPDX-License-Identifier: MIT
+#include "classicform.h"
+
+#include "classicaccessibility.h"
+#include "classicapplication.h"
+#include "classiccolours.h"
+#include "classiclabel.h"
+
+#include <QEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+ClassicForm::ClassicForm(QWidget *parent)
+    : QWidget(parent)
+{
+    ClassicAccessibility::install();
+}
+
+void ClassicForm::finishCreation()
+{
+    // Windowed controls lie above every label, whatever their order.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QLabel *>(child))
+            child->raise();
+    applyFonts(findChildren<QWidget *>() << this);
+    recordPlacements();
+    recordKeyboardStops();
+    m_created = true;
+    // The labels are sized once, after the creation handler has set their
+    // captions: sizing the stored texts first, which no one sees, laid each
+    // of them out for nothing.
+    emit created();
+    scaleToScreen();
+    applyColours();
+    layOut();
+    // The first control in the tab order starts with the keyboard focus.
+    if (QWidget *first = nextInFocusChain(); first && first != this)
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+// Whether the machine has one of the font's families: where it has none, Qt
+// takes a stand-in of another family (the platform's default font), which
+// would draw the text in letters of the font's size.
+static bool hasOwnFamily(const QFont &font)
+{
+    const QString resolved = QFontInfo(font).family();
+    const QStringList families = font.families();
+    return std::any_of(families.begin(), families.end(), [&](const QString &family) {
+        return resolved.compare(family, Qt::CaseInsensitive) == 0;
+    });
+}
+
+void ClassicForm::applyFonts(const QList<QWidget *> &widgets)
+{
+    for (QWidget *w : widgets) {
+        const QVariant pixelSize = w->property("fontPixelSize");
+        const QVariant fixedPitch = w->property("fontFixedPitch");
+        const QStringList fallbacks = w->property("fontFallbackFamilies").toStringList();
+        QStringList families;
+#ifdef Q_OS_WIN
+        // Windows puts no font in the place of a family that it lacks, as
+        // fontconfig does on Linux: Qt takes the first installed font in
+        // alphabetical order, which can be a barcode font.
+        families = w->property("windowsFontFamilies").toStringList();
+#endif
+        if (pixelSize.isValid() || fixedPitch.isValid() || !fallbacks.isEmpty() || !families.isEmpty()) {
+            QFont font = w->font();
+            if (families.isEmpty())
+                families = QStringList(font.family());
+            if (!fallbacks.isEmpty() || families != QStringList(font.family()))
+                font.setFamilies(families << fallbacks);
+            if (pixelSize.isValid())
+                font.setPixelSize(pixelSize.toInt());
+            if (fixedPitch.toBool()) {
+                font.setFixedPitch(true);
+                font.setStyleHint(QFont::Monospace);
+            }
+            // A label that cannot have its font says so in the window's.
+            auto *label = qobject_cast<ClassicLabel *>(w);
+            const QString missing = w->property("fontMissingText").toString();
+            if (label && !missing.isEmpty() && !hasOwnFamily(font)) {
+                label->setStandIn(missing);
+                continue;
+            }
+            w->setFont(font);
+        }
+    }
+}
+
+// The fonts' colours, for the window's palette as it now is (see the header),
+// in each colour group: a theme may dim the text of a window that is not
+// active, or of a disabled control.
+void ClassicForm::applyColours()
+{
+    using namespace ClassicColours;
+    const QPalette &own = palette();
+    const bool dark = isDark(own);
+    const auto widgets = findChildren<QWidget *>() << this;
+    for (QWidget *w : widgets) {
+        const QVariant fontColour = w->property("fontColor");
+        if (!fontColour.isValid())
+            continue;
+        auto *label = qobject_cast<ClassicLabel *>(w);
+        // A stand-in is ordinary text in the window's font and colours.
+        if (label && label->hasStandIn())
+            continue;
+        const QColor design = fontColour.value<QColor>();
+        const QColor paper = w->property("paper").value<QColor>();
+        const bool onPaper = dark && label && paper.isValid();
+        if (label && paper.isValid()) {
+            const double unit = QFontMetricsF(label->font())
+                                    .horizontalAdvance(w->property("paperMarginUnit").toString());
+            const double margin = w->property("paperMargin").toDouble() * unit;
+            label->setPaper(onPaper ? paper : QColor(), static_cast<int>(std::ceil(margin)));
+        }
+        QPalette palette = w->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            QColor colour = design;
+            if (onPaper) {
+                colour = readableOn(design, paper);
+            } else if (dark) {
+                // Black, grey and white become the theme's own text colour.
+                colour = readableOn(design.hslSaturation() == 0
+                                        ? own.color(group, QPalette::WindowText)
+                                        : design,
+                                    own.color(group, QPalette::Window));
+            }
+            palette.setColor(group, QPalette::WindowText, colour);
+            palette.setColor(group, QPalette::Text, colour);
+        }
+        w->setPalette(palette);
+    }
+}
+
+void ClassicForm::recordPlacements()
+{
+    const int designWidth = width();
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        Placement p;
+        p.control = child;
+        const QRect g = child->geometry();
+        const QVariant anchors = child->property("anchors");
+        if (anchors.isValid()) {
+            // Sides held to the window; the top always is.
+            p.left = p.right = false;
+            const QStringList sides =
+                anchors.toString().split(QRegularExpression(QStringLiteral("[,|\\s]+")),
+                                         Qt::SkipEmptyParts);
+            for (const QString &side : sides) {
+                if (side == QLatin1String("left"))
+                    p.left = true;
+                else if (side == QLatin1String("right"))
+                    p.right = true;
+                else if (side != QLatin1String("top"))
+                    qWarning("ClassicForm: %s: unknown anchor \"%s\" ignored (left, right, top)",
+                             qPrintable(child->objectName()), qPrintable(side));
+            }
+        }
+        p.rightMargin = designWidth - (g.x() + g.width());
+        p.centre = (g.x() + g.width() / 2.0) / designWidth;
+        const QString leftTo = child->property("anchorLeftTo").toString();
+        if (!leftTo.isEmpty()) {
+            p.leftTo = findChild<QWidget *>(leftTo, Qt::FindDirectChildrenOnly);
+            if (!p.leftTo)
+                qWarning("ClassicForm: %s: anchorLeftTo names no sibling \"%s\"",
+                         qPrintable(child->objectName()), qPrintable(leftTo));
+            p.leftSpacing = child->property("anchorLeftSpacing").toInt();
+        }
+        m_placements.append(p);
+    }
+}
+
+void ClassicForm::recordKeyboardStops()
+{
+    const QStringList names = property("keyboardStops").toStringList();
+    for (const QString &name : names) {
+        if (auto *stop = findChild<QWidget *>(name))
+            m_keyboardStops.append(stop);
+        else
+            qWarning("ClassicForm: keyboardStops names no control \"%s\"", qPrintable(name));
+    }
+}
+
+// The controls that Tab visits, in order: the ones Qt's own tab chain stops
+// at (chosen as QWidget::focusNextPrevChild chooses them), then the keyboard
+// stops.
+QList<QWidget *> ClassicForm::keyboardChain() const
+{
+    QList<QWidget *> chain;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()
+            && w->window() == this && w->isVisibleTo(this) && w->isEnabled()
+            && !m_keyboardStops.contains(w))
+            chain.append(w);
+    }
+    for (QWidget *stop : m_keyboardStops)
+        if (stop && stop->isVisibleTo(this) && stop->isEnabled())
+            chain.append(stop);
+    return chain;
+}
+
+// The keyboard stops take no focus of their own (a label with any focus
+// policy but NoFocus keeps a text document of its whole text), so Qt's chain
+// never reaches them: the window walks its chain itself.
+bool ClassicForm::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> chain = keyboardChain();
+    qsizetype at = chain.indexOf(focusWidget());
+    if (m_keyboardStops.isEmpty() || at < 0)
+        return QWidget::focusNextPrevChild(next);
+    // A label without text has nothing to select or copy.
+    const auto showsNothing = [this](QWidget *w) {
+        const auto *label = qobject_cast<const QLabel *>(w);
+        return label && label->text().isEmpty() && m_keyboardStops.contains(w);
+    };
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    for (qsizetype step = 1; step < chain.size(); ++step) {
+        at = (at + (next ? 1 : chain.size() - 1)) % chain.size();
+        QWidget *w = chain.at(at);
+        if (showsNothing(w))
+            continue;
+        w->setFocus(reason);
+        // The control that the focus left may have emptied this one (the
+        // entry field converts when it loses the focus): then on to the next.
+        if (!(w->hasFocus() && showsNothing(w)))
+            break;
+    }
+    return true;
+}
+
+void ClassicForm::moveOnScreen(int left, int top)
+{
+    // Qt places a window at origin + (position - origin) * factor on the
+    // screen, the origin being the screen's top-left corner, which both
+    // coordinate systems share; this inverts that.
+    const QScreen *s = screen();
+    const double factor = s ? s->devicePixelRatio() : 1.0;
+    const QPoint origin = s ? s->geometry().topLeft() : QPoint();
+    move(origin + (QPoint(left, top) - origin) / factor);
+}
+
+void ClassicForm::scaleToScreen()
+{
+    const double scale = ClassicApplication::screenScale(screen());
+    if (std::abs(scale - 1.0) < 0.0001)
+        return;
+    m_scale = scale;
+    using ClassicApplication::scaled;
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = child->geometry();
+        child->setGeometry(scaled(g.x(), m_scale), scaled(g.y(), m_scale),
+                           scaled(g.width(), m_scale), scaled(g.height(), m_scale));
+    }
+    // Fonts: the window's own, and each control's that sets its own size.
+    const auto widgets = findChildren<QWidget *>() << this;
+    for (QWidget *w : widgets) {
+        if (w != this && !(w->font().resolveMask() & QFont::SizeResolved))
+            continue;
+        QFont font = w->font();
+        if (font.pixelSize() > 0)
+            font.setPixelSize(scaled(font.pixelSize(), m_scale));
+        else
+            font.setPointSizeF(font.pointSizeF() * m_scale);
+        w->setFont(font);
+    }
+    resize(scaled(width(), m_scale), scaled(height(), m_scale));
+}
+
+// Controls are sized and placed again whenever Qt says that a size hint
+// may have changed: QLabel::setText and font changes post a layout request
+// to the window, once per turn of the event loop however many arrive.
+bool ClassicForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && m_created)
+        layOut();
+    // The stored description sets the window's own font properties before
+    // it creates the controls: applied at once, the controls are created in
+    // the window's font instead of changing to it afterwards (the entry
+    // field lays its text out anew in each font it gets).
+    if (event->type() == QEvent::DynamicPropertyChange && !m_created)
+        applyFonts({this});
+    return QWidget::event(event);
+}
+
+// A theme or style changed while the program runs: Qt has given the window
+// the new palette. A paper's margins resize its label, so the controls are
+// placed again at once (the layout request that Qt posts for it comes a
+// turn of the event loop later).
+void ClassicForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange && m_created) {
+        applyColours();
+        layOut();
+    }
+    QWidget::changeEvent(event);
+}
+
+void ClassicForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_created)
+        layOut();
+}
+
+// Qt posts no layout request for changes made while the window is hidden.
+void ClassicForm::showEvent(QShowEvent *event)
+{
+    if (m_created)
+        layOut();
+    QWidget::showEvent(event);
+}
+
+void ClassicForm::layOut()
+{
+    using ClassicApplication::scaled;
+    const int w = width();
+    for (const Placement &p : std::as_const(m_placements)) {
+        if (!p.control)
+            continue;
+        QRect g = p.control->geometry();
+        const auto *label = qobject_cast<const ClassicLabel *>(p.control);
+        const bool stretches = p.left && p.right;
+        if (label && label->autoSize()) {
+            const QSize hint = label->sizeHint();
+            if (stretches)
+                g.setHeight(hint.height());
+            else
+                g.setSize(hint);
+        }
+        if (p.leftTo) {
+            const QRect to = p.leftTo->geometry();
+            g.moveLeft(to.x() + to.width() + scaled(p.leftSpacing, m_scale));
+        } else if (stretches) {
+            // A window narrower than the control's margins leaves it no width.
+            g.setWidth(std::max(0, w - scaled(p.rightMargin, m_scale) - g.x()));
+        } else if (p.right) {
+            g.moveLeft(w - scaled(p.rightMargin, m_scale) - g.width());
+        } else if (!p.left) {
+            g.moveLeft(static_cast<int>(std::lround(p.centre * w - g.width() / 2.0)));
+        }
+        if (g != p.control->geometry())
+            p.control->setGeometry(g);
+    }
+}

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#ifndef CLASSICLABEL_H
+#define CLASSICLABEL_H
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPoint>
+
+#include <memory>
+
+class OneLineText;
+
+// A label whose caption sizes it (unless autoSize is false) and that reports
+// clicks. Long plain text (a few hundred characters and more) stays on one
+// line however long, is measured without laying all of it out, and only the
+// part that shows is drawn; its size is what Qt gives the same text on one
+// line, up to the widest a widget can be (QWIDGETSIZE_MAX, 16,777,215 px),
+// beyond which the label keeps that width and shows the text's start.
+//
+// A selectable label lets the user select its text with the mouse, the way
+// read-only text is selected on the desktop (drag; double click for a word,
+// triple click for the whole text), and copy the selection with Ctrl+C or
+// with its context menu (Copy, Select All; with nothing selected, the menu's
+// Copy copies the whole text). The clipboard, and on X11 the
+// primary selection, then holds the selected characters as plain text and
+// nothing else. A click that selects takes the keyboard focus. Its focus
+// policy stays NoFocus, so Qt's Tab chain passes it by, but the form can give
+// it the focus from the keyboard (ClassicForm's keyboardStops): then its
+// whole text is selected, the focus is shown as the style shows it, and the
+// Menu key or Shift+F10 opens its context menu. The selection is the label's
+// own (Qt's selectable labels lay their whole text out as a document, which a
+// long text can't afford), for plain text on one line.
+class ClassicLabel : public QLabel
+{
+    Q_OBJECT
+    Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
+    Q_PROPERTY(bool selectable READ isSelectable WRITE setSelectable)
+
+public:
+    // From this many characters on, text is laid out as long text.
+    static constexpr qsizetype kLongText = 256;
+
+    explicit ClassicLabel(QWidget *parent = nullptr);
+    ~ClassicLabel() override;
+
+    // The caption is the label's text, unless a stand-in is set: then the
+    // label shows the stand-in in place of any caption but an empty one (for
+    // text it cannot show), and caption() keeps the caption.
+    void setCaption(const QString &caption);
+    QString caption() const;
+    void setStandIn(const QString &text);
+    bool hasStandIn() const { return !m_standIn.isEmpty(); }
+    // Paper: a ground of the colour behind the text while there is text,
+    // margin pixels wider than the text on the left and right, which the
+    // label grows by; an invalid colour for none.
+    void setPaper(const QColor &colour, int margin);
+    bool autoSize() const { return m_autoSize; }
+    void setAutoSize(bool on) { m_autoSize = on; }
+    bool isSelectable() const { return m_selectable; }
+    void setSelectable(bool on);
+    // The selected part of the current text (empty when none).
+    QString selection() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+signals:
+    void clicked();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // The text laid out on one line, whatever its length.
+    const OneLineText &laidOut() const;
+    // The same when the label draws and sizes the text itself (long plain
+    // text on one line); null when QLabel's own layout does.
+    const OneLineText *longText() const;
+    bool drawsItself() const;
+    void paintText(QPaintEvent *event);
+    void paintFocusFrame();
+    QRect visiblePart() const;
+    QRect layoutRect() const;
+    QPointF textOrigin(const OneLineText &line) const;
+    qsizetype cursorAt(const QPointF &position) const;
+    bool hasSelection() const;
+    void select(qsizetype anchor, qsizetype cursor);
+    void copySelection() const;
+    void copySelectionOrAll() const;
+    void selectAllText();
+    void offerSelection() const;
+    void paintPaper();
+
+    bool m_autoSize = true;
+    bool m_pressed = false;
+    bool m_selectable = false;
+    bool m_selecting = false;     // a drag selection is under way
+    qsizetype m_anchor = 0;       // where the selection started
+    qsizetype m_cursor = 0;       // where it ends now
+    QString m_selectionOf;        // the text it was made in
+    QElapsedTimer m_sinceDoubleClick;
+    QPoint m_doubleClickAt;
+    mutable std::unique_ptr<OneLineText> m_laidOut;
+    QString m_standIn;            // shown in place of a caption, if set
+    QString m_caption;            // the caption while a stand-in shows
+    QColor m_paper;               // the ground behind the text, if valid
+};
+
+#endif // CLASSICLABEL_H
