@@ -84,6 +84,13 @@ void ClassicForm::applyFonts(const QList<QWidget *> &widgets)
             auto *label = qobject_cast<ClassicLabel *>(w);
             const QString missing = w->property("fontMissingText").toString();
             if (label && !missing.isEmpty() && !hasOwnFamily(font)) {
+                // The window's family, not a stand-in for the label's: for
+                // a family it lacks Windows has no default font, and Qt takes
+                // the first installed one.
+                QFont inherited = label->font();
+                inherited.setResolveMask(inherited.resolveMask()
+                                         & ~(QFont::FamilyResolved | QFont::FamiliesResolved));
+                label->setFont(inherited);
                 label->setStandIn(missing);
                 continue;
             }
