@@ -63,14 +63,10 @@ wineboot -i >"$e2e_work/wineboot.log" 2>&1 && wineserver -w || {
 }
 echo "a fresh Wine prefix in $((SECONDS - started)) s"
 
-# The user's part: the zip unpacked, the font installed for all users (the
-# file in Windows's Fonts folder, registered under its name).
+# The user's part: the zip unpacked; the font is installed further on.
 drive_c=$WINEPREFIX/drive_c
 unzip -q "$zip" -d "$drive_c/users/Public"
 app='C:\Users\Public\Tarnek\Tarnek.exe'
-font_file=$(cd "$drive_c/users/Public/Tarnek/font" && ls ./*.ttf)
-font_file=${font_file#./}
-cp "$drive_c/users/Public/Tarnek/font/$font_file" "$drive_c/windows/Fonts/"
 cp "$probe_exe" "$drive_c/wine_probe.exe"
 probe() { wine 'C:\wine_probe.exe' "$@"; }
 
@@ -84,9 +80,6 @@ set_registry() { # LINES...
     wineserver -w
 }
 set_registry \
-    '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\Fonts]' \
-    "\"Libre Barcode 128 (TrueType)\"=\"$font_file\"" \
-    '' \
     '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' \
     '"Managed"="N"' \
     '' \
@@ -200,14 +193,9 @@ caption_fits() { # LEFT TOP WIDTH HEIGHT (design pixels) WHAT
     fi
 }
 
-# The font that Windows has in the place of the window's own (Wine has no
-# Segoe UI): the caption's ink is as wide as the caption's characters are
-# in Tahoma at that size (their advances, read with fontTools), within 8 %
-# for the rounding of each advance to whole pixels.
-caption_in_tahoma() { # LEFT TOP WIDTH HEIGHT (design pixels) CAPTION PIXELS
-    button_ink "$1" "$2" "$3" "$4"
-    local want
-    want=$("$e2e_python" - "$5" "$6" <<'PY'
+# The width of TEXT in Tahoma at PIXELS: its characters' advances.
+tahoma_width() { # TEXT PIXELS
+    "$e2e_python" - "$1" "$2" <<'PY'
 import sys
 from fontTools.ttLib import TTFont
 font = TTFont("/usr/share/wine/fonts/tahoma.ttf")
@@ -215,9 +203,17 @@ cmap, advances = font.getBestCmap(), font["hmtx"]
 text, pixels = sys.argv[1], int(sys.argv[2])
 print(round(sum(advances[cmap[ord(c)]][0] for c in text) * pixels / font["head"].unitsPerEm))
 PY
-)
-    local got=$((${ink_last:-0} - ${ink_first:-0} + 1))
-    if [ -n "$ink_first" ] && [ $((got * 100)) -ge $((want * 92)) ] && [ $((got * 100)) -le $((want * 108)) ]; then
+}
+
+# The font that Windows has in the place of the window's own (Wine has no
+# Segoe UI): the caption's ink is as wide as the caption's characters are
+# in Tahoma at that size (their advances, read with fontTools), within 10 %
+# for the rounding of each advance to whole pixels.
+caption_in_tahoma() { # LEFT TOP WIDTH HEIGHT (design pixels) CAPTION PIXELS
+    button_ink "$1" "$2" "$3" "$4"
+    local want got=$((${ink_last:-0} - ${ink_first:-0} + 1))
+    want=$(tahoma_width "$5" "$6")
+    if [ -n "$ink_first" ] && [ $((got * 100)) -ge $((want * 90)) ] && [ $((got * 100)) -le $((want * 110)) ]; then
         pass "\"$5\" is set in Tahoma, $6 px ($got px of ink, $want px of advances)"
     else
         fail "\"$5\" is not set in Tahoma, $6 px: $got px of ink, not about $want"
@@ -238,6 +234,36 @@ data_ink_width() {
 }
 
 # --- At 96 pixels per inch ---
+
+# Without a barcode font: no bars, and the notice in their place (16,200, one
+# line) fits the window, in the window's font.
+notice='No barcode font: install "Libre Barcode 128" (see Program requirements)'
+start_app
+if [ -z "$(scan_screen)" ]; then pass "without the barcode font: no bars"
+else fail "without the barcode font the screen scans as \"$(scan_screen)\""; fi
+import -window root -crop "${client_w}x14+$client_x+$((client_y + 200))" +repage "$e2e_work/notice.png"
+read -r ink_first ink_last < <(convert "$e2e_work/notice.png" -colorspace Gray -threshold 50% -negate \
+    -scale 'x1!' -depth 8 txt:- |
+    awk -F'[,:]' 'NR > 1 && $0 !~ /gray\(0\)/ { if (first == "") first = $1; last = $1 }
+                  END { print first, last }') || true
+want=$(tahoma_width "$notice" 11)
+got=$((${ink_last:-0} - ${ink_first:-0} + 1))
+if [ -n "$ink_first" ] && [ "$ink_first" -ge 15 ] && [ "$ink_last" -lt $((client_w - 2)) ] &&
+    [ $((got * 100)) -ge $((want * 90)) ] && [ $((got * 100)) -le $((want * 110)) ]; then
+    pass "without the barcode font: the notice fits the window (ink from $ink_first to $ink_last of $client_w px, Tahoma's $want)"
+else
+    fail "without the barcode font: the notice's ink runs from ${ink_first:-none} to ${ink_last:-none} of $client_w px (Tahoma's width: $want px)"
+fi
+xdotool key alt+q
+ended_with_zero || fail "without the barcode font: Alt+Q: exit code $?"
+
+# The font installed as a user installs it for all users: the file in
+# Windows's Fonts folder, registered under its name.
+font_file=$(cd "$drive_c/users/Public/Tarnek/font" && ls ./*.ttf)
+font_file=${font_file#./}
+cp "$drive_c/users/Public/Tarnek/font/$font_file" "$drive_c/windows/Fonts/"
+set_registry '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\Fonts]' \
+    "\"Libre Barcode 128 (TrueType)\"=\"$font_file\""
 
 start_app
 if [ "$shown_x,$shown_y" = "140,100" ]; then

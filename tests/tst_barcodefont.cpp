@@ -82,6 +82,13 @@ void TstBarcodeFont::cleanup()
 
 void TstBarcodeFont::noticeInTheBarsPlace()
 {
+#ifdef Q_OS_WIN
+    // (Under Wine's Windows platform tests/e2e_wine.sh reads the notice off
+    // the screen.)
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("Qt's offscreen platform on Windows has none of Windows's fonts, and hints "
+              "DejaVu Sans to other widths than Linux");
+#endif
     // Drawn as a plain label of the window's font and colours draws it.
     QWidget holder;
     holder.setFont(w->font());
