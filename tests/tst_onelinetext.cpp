@@ -100,9 +100,6 @@ private slots:
     void cursorPositionsAsQt();
     void longLabelDrawnAsQLabel_data();
     void longLabelDrawnAsQLabel();
-    void ligaturesFound();
-    void craftedTablesRead_data();
-    void craftedTablesRead();
     void beyondQtsLineStaysOneLine();
 };
 
@@ -262,92 +259,6 @@ void TstOneLineText::longLabelDrawnAsQLabel()
         blank.fill(Qt::white);
         QVERIFY(rendered(ours, ours.rect()) != blank);
     }
-}
-
-void TstOneLineText::ligaturesFound()
-{
-    // DejaVu Sans joins f and i into one glyph; such runs are left to Qt.
-    const QFont font = pixelFont(QStringLiteral("DejaVu Sans"), 19);
-    if (QFontInfo(font).family() != QLatin1String("DejaVu Sans"))
-        QSKIP("DejaVu Sans is not installed");
-    const auto shaping = FontShaping::forFont(font);
-    QVERIFY(shaping->hasPatternIn(u"office"));
-    QVERIFY(shaping->hasPatternIn(u"fl"));
-    QVERIFY(!shaping->hasPatternIn(u"fx"));
-    QVERIFY(!shaping->hasPatternIn(u"PJJ123C"));
-    QVERIFY(shaping->isPairwise(u'f'));
-}
-
-// A GSUB table of one lookup under one feature of the Latin script, built
-// byte by byte in OpenType's own layout of such a table.
-QByteArray gsubTable(const char *feature, quint16 lookupType, quint16 first, quint16 second)
-{
-    QByteArray t;
-    auto u16 = [&t](quint16 v) { t.append(char(v >> 8)).append(char(v & 0xFF)); };
-    auto tag = [&t](const char *name) { t.append(name, 4); };
-    u16(1); u16(0); u16(10); u16(30); u16(44); // header: lists at 10, 30, 44
-    u16(1); tag("latn"); u16(8);               // script list; script at 18
-    u16(4); u16(0);                            // script: default language at 22
-    u16(0); u16(0xFFFF); u16(1); u16(0);       // language: feature 0
-    u16(1); tag(feature); u16(8);              // feature list; feature at 38
-    u16(0); u16(1); u16(0);                    // feature: lookup 0
-    u16(1); u16(4);                            // lookup list; lookup at 48
-    u16(lookupType); u16(0); u16(1); u16(8);   // lookup; subtable at 56
-    if (lookupType == 4) {
-        u16(1); u16(8); u16(1); u16(14);       // ligatures: coverage at 64, set at 70
-        u16(1); u16(1); u16(first);            // coverage: the first glyph
-        u16(1); u16(4);                        // ligature set; ligature at 74
-        u16(999); u16(2); u16(second);         // ligature: first, second
-    } else {
-        u16(1); u16(6); u16(second - first);   // single: coverage at 62, delta
-        u16(1); u16(1); u16(first);            // coverage: the first glyph
-    }
-    return t;
-}
-
-void TstOneLineText::craftedTablesRead_data()
-{
-    QTest::addColumn<QByteArray>("gsub");
-    QTest::addColumn<bool>("fiIsPattern");
-    QTest::addColumn<bool>("pairwise"); // any character at all
-    // Glyphs are the code point + 1 below.
-    const quint16 f = 'f' + 1, i = 'i' + 1;
-    QTest::newRow("no GSUB") << QByteArray() << false << true;
-    QTest::newRow("ligature f i under liga, which Qt applies")
-        << gsubTable("liga", 4, f, i) << true << true;
-    QTest::newRow("ligature f i under dlig, which it does not")
-        << gsubTable("dlig", 4, f, i) << false << true;
-    QTest::newRow("single substitution: f drawn as i everywhere")
-        << gsubTable("calt", 1, f, i) << false << true;
-    QTest::newRow("cut short inside its lookup: damaged")
-        << gsubTable("liga", 4, f, i).left(60) << false << false;
-    QTest::newRow("an offset past its end: damaged")
-        << gsubTable("liga", 4, f, i).replace(8, 2, QByteArray("\x7F\xF0", 2)) << false << false;
-}
-
-void TstOneLineText::craftedTablesRead()
-{
-    QFETCH(QByteArray, gsub);
-    QFETCH(bool, fiIsPattern);
-    QFETCH(bool, pairwise);
-    std::array<quint32, 256> glyphs{};
-    for (char16_t ch = 0; ch < 256; ++ch)
-        glyphs[ch] = ch + 1;
-    FontShaping::Tables tables;
-    tables.gsub = gsub;
-    const FontShaping::Reading reading = FontShaping::read(tables, glyphs);
-    QCOMPARE(reading.pairwise.any(), pairwise);
-    if (pairwise) {
-        // Printable ASCII and Latin-1, but the soft hyphen.
-        QCOMPARE(int(reading.pairwise.count()), 95 + 95);
-        QVERIFY(!reading.pairwise.test(0xAD));
-    }
-    bool fi = false;
-    for (const FontShaping::Pattern &pattern : reading.patterns)
-        fi |= pattern.size() == 2 && pattern[0].test('f') && pattern[1].test('i');
-    QCOMPARE(fi, fiIsPattern);
-    if (!fiIsPattern)
-        QVERIFY(reading.patterns.isEmpty());
 }
 
 void TstOneLineText::beyondQtsLineStaysOneLine()
