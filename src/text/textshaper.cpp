@@ -426,8 +426,8 @@ bool TextShaper::shape(QStringView text, QChar::Script script, bool kerning, Run
             if (cluster == lastCluster)
                 continue;
             r.clusterStarts[i] = true;
-            // The number of the first cluster is passed over unfilled, and
-            // the first comparison starts from UINT_MAX, as in Qt.
+            // Counting from UINT_MAX, the first glyph fills nothing (the
+            // count wraps to 0), as in Qt.
             while (lastCluster++ < cluster && character < unsigned(length))
                 r.clusters[character++] = quint16(lastStart);
             lastStart = i;
