@@ -6,7 +6,7 @@
 // of Qt's own font engine (through QRawFont) at Qt's scale and size, and with
 // Qt's rounding of the advances. What comes out of an item is what a
 // QTextLayout of the same item holds: its glyphs, their advances and offsets,
-// and the cluster of each character. Nothing of the font is read here.
+// and the cluster of each character. No table of the font is parsed here.
 #ifndef TEXTSHAPER_H
 #define TEXTSHAPER_H
 
