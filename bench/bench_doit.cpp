@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // DoIt on long data, beside bare QLabel::setText plus sizing of the same texts
 // in labels of the same fonts, on the offscreen platform. Each runs twice:
-// alone, and with the repaint of the window that it causes (see repaintAfter).
+// alone, and with the repaint of the window that it causes (see repaintAfter),
+// on each kind of text of benchtext.h.
+#include "benchtext.h"
 #include "tarneku1.h"
 
 #include <QApplication>
@@ -12,14 +14,13 @@
 
 namespace {
 
-// Two different codable texts of the same length, so that each conversion
-// hands every result label a new text of that length.
-QString data(qsizetype size, int variant)
+using benchtext::Kind;
+
+// Two different codable texts of the kind and length, so that each
+// conversion hands every result label a new text of that length.
+QString data(Kind kind, qsizetype size, int variant)
 {
-    QString text(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        text[i] = QLatin1Char(static_cast<char>(33 + (i + variant) % 94));
-    return text;
+    return QString::fromStdString(benchtext::make(kind, long(size), unsigned(variant)));
 }
 
 // What the event loop does next on the screen: the posted events, in their
@@ -32,13 +33,13 @@ void repaintAfter()
     QCoreApplication::sendPostedEvents();
 }
 
-void doIt(benchmark::State &state, bool repaint)
+void doIt(benchmark::State &state, Kind kind, bool repaint)
 {
     TTarnekf1 window;
     window.show();
     QCoreApplication::processEvents();
     auto *entry = window.findChild<QLineEdit *>(QStringLiteral("eDataToGoToBC"));
-    const QString sData[] = {data(state.range(0), 0), data(state.range(0), 1)};
+    const QString sData[] = {data(kind, state.range(0), 0), data(kind, state.range(0), 1)};
     int variant = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -53,7 +54,7 @@ void doIt(benchmark::State &state, bool repaint)
 }
 
 // The same four labels, fonts, texts and places as DoIt's success picture.
-void bareLabels(benchmark::State &state, bool repaint)
+void bareLabels(benchmark::State &state, Kind kind, bool repaint)
 {
     TTarnekf1 window; // for the labels' fonts and places
     QWidget host;
@@ -72,7 +73,7 @@ void bareLabels(benchmark::State &state, bool repaint)
     QCoreApplication::processEvents();
     QStringList texts[2];
     for (int variant = 0; variant < 2; ++variant) {
-        const QString sData = data(state.range(0), variant);
+        const QString sData = data(kind, state.range(0), variant);
         const QString sTo = QString::fromUtf8(ksStartCodeB) + sData + QLatin1Char('x')
                             + QString::fromUtf8(ksStopCode);
         texts[variant] = {sTo, sTo, sData, QStringLiteral("x")};
@@ -91,16 +92,26 @@ void bareLabels(benchmark::State &state, bool repaint)
 
 } // namespace
 
-BENCHMARK_CAPTURE(doIt, alone, false)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bareLabels, alone, false)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(doIt, repaint, true)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bareLabels, repaint, true)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ClassicApplication::setScaled();
     QApplication app(argc, argv);
+    // Each kind of text, DoIt beside the bare labels, alone and with the
+    // repaint. The iterations are fixed: each one also sets the entry's text
+    // untimed, which at a million characters takes a second.
+    for (const Kind kind : {Kind::Prose, Kind::Random, Kind::Sequence})
+        for (const bool repaint : {false, true})
+            for (const int size : {10000, 100000, 1000000}) {
+                const std::string suffix = std::string("/") + benchtext::name(kind)
+                                           + (repaint ? "_repaint" : "_alone");
+                const int iterations = size <= 10000 ? 300 : size <= 100000 ? 40 : 6;
+                benchmark::RegisterBenchmark(("doIt" + suffix).c_str(), doIt, kind, repaint)
+                    ->Arg(size)->Iterations(iterations)->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(("bareLabels" + suffix).c_str(), bareLabels, kind,
+                                             repaint)
+                    ->Arg(size)->Iterations(iterations)->Unit(benchmark::kMillisecond);
+            }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

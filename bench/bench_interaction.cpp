@@ -4,12 +4,14 @@
 //
 //   bench_interaction TARNEK BARE_WINDOW [N[:ROUNDS]...]
 //
+// Each N is measured on each kind of text of benchtext.h (prose, random
+// printable ASCII, the sequence of before), in that order.
 // Both programs run side by side. In each round, for each window in turn
 // (the order alternates from round to round):
 //   - the window gets the keyboard focus, and both are left to settle;
 //   - N characters are pasted into its field (Ctrl+A, Ctrl+V from a
-//     clipboard that this client owns; the text differs from round to round,
-//     so that every Enter converts new text);
+//     clipboard that this client owns; the text of the kind differs from
+//     round to round, so that every Enter converts new text);
 //   - Enter is pressed and released, and timed: from sending the key through
 //     XTest until the window's event loop is idle again, as _NET_WM_PING round
 //     trips tell (XClient::settle), that is, until it has done the key's work,
@@ -19,7 +21,8 @@
 //     converts again, with the text it has already converted);
 //   - Shift+Tab brings the focus back to the field, untimed.
 // Medians over the rounds, and the median of each round's ratio, are printed
-// per N.
+// per N and kind of text.
+#include "benchtext.h"
 #include "xclient.h"
 
 #include <cstdio>
@@ -38,16 +41,6 @@ struct Size
     long characters;
     int rounds;
 };
-
-// Printable ASCII without the space, shifted by the round so that each
-// round's text differs from the last one.
-std::string text(long size, int round)
-{
-    std::string s(static_cast<size_t>(size), ' ');
-    for (long i = 0; i < size; ++i)
-        s[static_cast<size_t>(i)] = static_cast<char>(33 + (i + round) % 94);
-    return s;
-}
 
 double timedKeys(XClient &x, xcb_window_t window, std::initializer_list<xcb_keysym_t> keys)
 {
@@ -121,59 +114,62 @@ int main(int argc, char *argv[])
     std::printf("(two ping round trips to the idle window, in each figure: %.3f ms Tarnek, "
                 "%.3f ms bare)\n",
                 median(idle[0]), median(idle[1]));
-    std::printf("%9s %7s %12s %10s %6s %11s %9s %6s\n", "N", "rounds", "Enter Tarnek",
-                "Enter bare", "ratio", "Tab Tarnek", "Tab bare", "ratio");
+    std::printf("%9s %-8s %7s %12s %10s %6s %11s %9s %6s\n", "N", "text", "rounds",
+                "Enter Tarnek", "Enter bare", "ratio", "Tab Tarnek", "Tab bare", "ratio");
     std::fflush(stdout);
+    using benchtext::Kind;
     for (const Size &size : sizes) {
-        Samples samples[2];
-        for (int round = 0; round < size.rounds; ++round) {
-            const std::string data = text(size.characters, round);
-            for (int turn = 0; turn < 2; ++turn) {
-                const int which = (round + turn) % 2;
-                const xcb_window_t w = windows[which];
-                x.focus(w);
-                // Qt deactivates the window that lost the focus only after a
-                // delay; let that pass before anything is timed.
-                x.sleepMs(600);
-                x.settle(windows[0]);
-                x.settle(windows[1]);
+        for (const Kind kind : {Kind::Prose, Kind::Random, Kind::Sequence}) {
+            Samples samples[2];
+            for (int round = 0; round < size.rounds; ++round) {
+                const std::string data = benchtext::make(kind, size.characters, unsigned(round));
+                for (int turn = 0; turn < 2; ++turn) {
+                    const int which = (round + turn) % 2;
+                    const xcb_window_t w = windows[which];
+                    x.focus(w);
+                    // Qt deactivates the window that lost the focus only after a
+                    // delay; let that pass before anything is timed.
+                    x.sleepMs(600);
+                    x.settle(windows[0]);
+                    x.settle(windows[1]);
 
-                x.offerClipboard(data);
-                const int served = x.clipboardServed();
-                x.keys({kControlL, kA});
-                x.keys({kControlL, kV});
-                if (!x.pumpUntil([&] { return x.clipboardServed() > served; }, 60000))
-                    die(std::string(names[which]) + " did not fetch the pasted text");
-                x.settle(w);
-                x.sleepMs(100);
-                x.settle(w);
+                    x.offerClipboard(data);
+                    const int served = x.clipboardServed();
+                    x.keys({kControlL, kA});
+                    x.keys({kControlL, kV});
+                    if (!x.pumpUntil([&] { return x.clipboardServed() > served; }, 60000))
+                        die(std::string(names[which]) + " did not fetch the pasted text");
+                    x.settle(w);
+                    x.sleepMs(100);
+                    x.settle(w);
 
-                samples[which].enter.push_back(timedKeys(x, w, {kReturn}));
-                x.sleepMs(100);
-                x.settle(w);
+                    samples[which].enter.push_back(timedKeys(x, w, {kReturn}));
+                    x.sleepMs(100);
+                    x.settle(w);
 
-                samples[which].tab.push_back(timedKeys(x, w, {kTab}));
-                x.sleepMs(100);
-                x.keys({kShiftL, kTab});
-                x.settle(w);
-                std::fprintf(stderr, "  N=%ld round %d %s: Enter %.2f ms, Tab %.2f ms\n",
-                             size.characters, round + 1, names[which],
-                             samples[which].enter.back(), samples[which].tab.back());
+                    samples[which].tab.push_back(timedKeys(x, w, {kTab}));
+                    x.sleepMs(100);
+                    x.keys({kShiftL, kTab});
+                    x.settle(w);
+                    std::fprintf(stderr, "  N=%ld %s round %d %s: Enter %.2f ms, Tab %.2f ms\n",
+                                 size.characters, benchtext::name(kind), round + 1, names[which],
+                                 samples[which].enter.back(), samples[which].tab.back());
+                }
             }
+            // Each round times both windows within seconds of each other, so the
+            // ratio is taken per round, and its median reported: the machine's
+            // load, which drifts over minutes, cancels out.
+            std::vector<double> enterRatio, tabRatio;
+            for (int round = 0; round < size.rounds; ++round) {
+                enterRatio.push_back(samples[0].enter[round] / samples[1].enter[round]);
+                tabRatio.push_back(samples[0].tab[round] / samples[1].tab[round]);
+            }
+            std::printf("%9ld %-8s %7d %12.2f %10.2f %6.2f %11.2f %9.2f %6.2f\n",
+                        size.characters, benchtext::name(kind), size.rounds,
+                        median(samples[0].enter), median(samples[1].enter), median(enterRatio),
+                        median(samples[0].tab), median(samples[1].tab), median(tabRatio));
+            std::fflush(stdout);
         }
-        // Each round times both windows within seconds of each other, so the
-        // ratio is taken per round, and its median reported: the machine's
-        // load, which drifts over minutes, cancels out.
-        std::vector<double> enterRatio, tabRatio;
-        for (int round = 0; round < size.rounds; ++round) {
-            enterRatio.push_back(samples[0].enter[round] / samples[1].enter[round]);
-            tabRatio.push_back(samples[0].tab[round] / samples[1].tab[round]);
-        }
-        std::printf("%9ld %7d %12.2f %10.2f %6.2f %11.2f %9.2f %6.2f\n", size.characters,
-                    size.rounds, median(samples[0].enter), median(samples[1].enter),
-                    median(enterRatio), median(samples[0].tab), median(samples[1].tab),
-                    median(tabRatio));
-        std::fflush(stdout);
     }
     stop(pids[0]);
     stop(pids[1]);

@@ -3,15 +3,20 @@
 // come out exactly as Qt lays it out: the same width and height as Qt's own
 // bounding rectangle and QLabel's size, the same cursor positions, the same
 // pixels. Checked on thousands of random texts in the fonts the window uses
-// (and their substitutes on this machine), whatever those fonts do:
-// kerning, ligatures, glyphs from fallback fonts.
+// (and their substitutes on this machine), and in fonts that Qt shapes in
+// ways of their own, whatever those fonts do: kerning by GPOS or by an old
+// kern table, ligatures, Graphite rules, features HarfBuzz applies of its own
+// accord, glyphs from fallback fonts.
 #include "classic.h"
 #include "onelinetext.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
 
@@ -72,17 +77,82 @@ QImage rendered(QWidget &widget, const QRect &area)
     return image;
 }
 
-void addFontRows()
+// Fonts that Qt shapes beyond pairs of glyphs: kerned by an old kern table
+// (whose values HarfBuzz splits across both glyphs), by Graphite rules, by a
+// feature HarfBuzz applies unasked; and fonts kerned and joined through GPOS
+// and GSUB. Each comes with the Debian package that tools/packages installs
+// for the tests.
+struct TestFont
+{
+    const char *name;
+    const char *family;
+    const char *package;
+};
+const TestFont kTestFonts[] = {
+    {"Open Sans (a kern table, GPOS without kern)", "Open Sans", "fonts-open-sans"},
+    {"Bitstream Vera Sans (a kern table only)", "Bitstream Vera Sans", "ttf-bitstream-vera"},
+    {"Liberation Sans", "Liberation Sans", "fonts-liberation2"},
+    {"Padauk (Graphite)", "Padauk", "fonts-sil-padauk"},
+    {"Tagmukay (Graphite)", "Tagmukay", "fonts-sil-tagmukay"},
+    {"Fira Code (GPOS, contextual ligatures)", "Fira Code", "fonts-firacode"},
+    {"Inter (GPOS)", "Inter", "fonts-inter"},
+    {"EB Garamond (GPOS, ligatures)", "EB Garamond", "fonts-ebgaramond"},
+    // Made at the test's start (initTestCase) from DejaVu Sans.
+    {"DejaVu Sans with its liga feature named HARF", "Tarnek HARF", "python3-fonttools"},
+};
+
+// In a build given the barcode font (the set-up and CI), every test font
+// must be installed: a missing one fails its rows instead of skipping them.
+bool fontsRequired()
+{
+    return qEnvironmentVariable("TARNEK_TEST_FONTS_REQUIRED") == QLatin1String("1");
+}
+
+// Why the font's family is not what Qt gives for it, or empty.
+QString missingFont(const QFont &font, const QString &package)
+{
+    if (package.isEmpty() || QFontInfo(font).family() == font.family())
+        return QString();
+    return QStringLiteral("font \"%1\" is not installed (%2)").arg(font.family(), package);
+}
+
+#define REQUIRE_FONT(font, package)                                                           \
+    do {                                                                                      \
+        const QString why = missingFont(font, package);                                       \
+        if (!why.isEmpty()) {                                                                 \
+            if (fontsRequired())                                                              \
+                QFAIL(qPrintable(why));                                                       \
+            QSKIP(qPrintable(why));                                                           \
+        }                                                                                     \
+    } while (false)
+
+// The window's fonts, and with withTestFonts the test fonts at a size each.
+void addFontRows(bool withTestFonts)
 {
     QTest::addColumn<QFont>("font");
-    // The window's fonts; "Segoe UI" and "Consolas" stand for whatever this
-    // machine substitutes (DejaVu Sans, which forms ligatures, and DejaVu
-    // Sans Mono on Debian).
-    QTest::newRow("Segoe UI 19 px") << pixelFont(QStringLiteral("Segoe UI"), 19);
-    QTest::newRow("Segoe UI 11 px bold") << pixelFont(QStringLiteral("Segoe UI"), 11, true);
-    QTest::newRow("Consolas 12 px") << pixelFont(QStringLiteral("Consolas"), 12);
-    QTest::newRow("Code 128 64 px") << pixelFont(QStringLiteral("Code 128"), 64);
-    QTest::newRow("DejaVu Serif 13 px") << pixelFont(QStringLiteral("DejaVu Serif"), 13);
+    QTest::addColumn<QString>("package");
+    // "Segoe UI" and "Consolas" stand for whatever this machine substitutes
+    // (DejaVu Sans, which forms ligatures, and DejaVu Sans Mono on Debian).
+    QTest::newRow("Segoe UI 19 px") << pixelFont(QStringLiteral("Segoe UI"), 19) << QString();
+    QTest::newRow("Segoe UI 11 px bold")
+        << pixelFont(QStringLiteral("Segoe UI"), 11, true) << QString();
+    QTest::newRow("Consolas 12 px") << pixelFont(QStringLiteral("Consolas"), 12) << QString();
+    QTest::newRow("Code 128 64 px") << pixelFont(QStringLiteral("Code 128"), 64) << QString();
+    QTest::newRow("DejaVu Serif 13 px")
+        << pixelFont(QStringLiteral("DejaVu Serif"), 13) << QString();
+    if (!withTestFonts)
+        return;
+    int size = 11;
+    for (const TestFont &f : kTestFonts) {
+        QTest::addRow("%s %d px", f.name, size)
+            << pixelFont(QLatin1String(f.family), size) << QString::fromLatin1(f.package);
+        size += 2;
+    }
+}
+
+qint64 fixed64(qreal x)
+{
+    return qRound64(x * 64);
 }
 
 } // namespace
@@ -92,6 +162,13 @@ class TstOneLineText : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void hardCasesAsQt_data();
+    void hardCasesAsQt();
+    void randomTextsAsQt_data();
+    void randomTextsAsQt();
+    void fontsDifferingInKerningOrHintingAsQt_data();
+    void fontsDifferingInKerningOrHintingAsQt();
     void widthAndHeightAsQt_data();
     void widthAndHeightAsQt();
     void longLabelSizedAsQLabel_data();
@@ -100,11 +177,212 @@ private slots:
     void cursorPositionsAsQt();
     void longLabelDrawnAsQLabel_data();
     void longLabelDrawnAsQLabel();
-    void ligaturesFound();
-    void craftedTablesRead_data();
-    void craftedTablesRead();
     void beyondQtsLineStaysOneLine();
+
+private:
+    QTemporaryDir m_fonts;
 };
+
+// The crafted font: DejaVu Sans whose liga feature is named HARF, which
+// HarfBuzz applies to every text of its own accord (tests/harf_font.py).
+// Added to Qt's fonts; a failure shows in the rows of its family.
+void TstOneLineText::initTestCase()
+{
+    QProcess match;
+    match.start(QStringLiteral("fc-match"),
+                {QStringLiteral("--format=%{file}"), QStringLiteral("DejaVu Sans:style=Book")});
+    match.waitForFinished();
+    const QString source = QString::fromLocal8Bit(match.readAllStandardOutput());
+    const QString crafted = m_fonts.filePath(QStringLiteral("harf.ttf"));
+    QProcess python;
+    python.start(QStringLiteral(TARNEK_PYTHON3),
+                 {QStringLiteral(TARNEK_TESTS_DIR "/harf_font.py"), source, crafted});
+    python.waitForFinished(60000);
+    if (python.exitCode() != 0 || QFontDatabase::addApplicationFont(crafted) < 0)
+        qWarning("the crafted font was not made: %s",
+                 python.readAllStandardError().constData());
+}
+
+// Short texts whose shaping goes beyond pairs: an old kern table whose values
+// HarfBuzz 6 splits across both glyphs (Open Sans, Bitstream Vera Sans;
+// Liberation Sans for text with no Latin letter, where GPOS has no kern for
+// the script), Graphite rules (Tagmukay, Padauk), a feature HarfBuzz applies
+// unasked (HARF). Qt's own layout is the oracle: the width to 1/64 px, the
+// height, every cursor position; alone, and repeated into a long label's
+// text.
+void TstOneLineText::hardCasesAsQt_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("text");
+    auto row = [](const char *name, const char *family, int size, const char *package,
+                  const char *text) {
+        QTest::newRow(name) << pixelFont(QLatin1String(family), size)
+                            << QString::fromLatin1(package) << QString::fromLatin1(text);
+    };
+    row("Open Sans 13 px: rW", "Open Sans", 13, "fonts-open-sans", "rW");
+    row("Open Sans 13 px: kerned pairs", "Open Sans", 13, "fonts-open-sans", "AVAWATToYoP.");
+    row("Bitstream Vera Sans 13 px: v.", "Bitstream Vera Sans", 13, "ttf-bitstream-vera", "v.");
+    row("Bitstream Vera Sans 11 px: kerned pairs", "Bitstream Vera Sans", 11,
+        "ttf-bitstream-vera", "AVAWATToYoP.v,");
+    row("Liberation Sans 11 px: 11 (no Latin letter)", "Liberation Sans", 11,
+        "fonts-liberation2", "11");
+    row("Liberation Sans 11 px: digits and punctuation", "Liberation Sans", 11,
+        "fonts-liberation2", "1.1,17'71\"(1)");
+    row("Tagmukay 11 px: BB", "Tagmukay", 11, "fonts-sil-tagmukay", "BB");
+    row("Padauk 11 px: BB", "Padauk", 11, "fonts-sil-padauk", "BB");
+    row("Tarnek HARF 13 px: fl", "Tarnek HARF", 13, "python3-fonttools", "fl");
+    row("Tarnek HARF 13 px: ffi and fl", "Tarnek HARF", 13, "python3-fonttools",
+        "office, flaw, fifty");
+}
+
+void TstOneLineText::hardCasesAsQt()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, package);
+    QFETCH(QString, text);
+    REQUIRE_FONT(font, package);
+    for (const QString &t : {text, text.repeated(int(ClassicLabel::kLongText / text.size()) + 1)}) {
+        const OneLineText line(font, t);
+        QTextLayout layout(t, font);
+        const QTextLine qt = qtLine(layout);
+        QCOMPARE(line.naturalWidth64(), fixed64(qt.naturalTextWidth()));
+        QCOMPARE(line.lineHeight(), qt.ascent() + qt.descent());
+        for (int position = 0; position <= t.size(); ++position)
+            QCOMPARE(line.cursorToX(position), qt.cursorToX(position));
+        for (qreal x = -3; x < qt.naturalTextWidth() + 3; x += 0.7)
+            QCOMPARE(line.xToCursor(x), qsizetype(qt.xToCursor(x)));
+    }
+    // The crafted font must really join f and l under HARF in Qt's layout,
+    // or its rows test nothing.
+    if (font.family() == QLatin1String("Tarnek HARF")) {
+        auto width = [&](const QString &t) {
+            QTextLayout layout(t, font);
+            return fixed64(qtLine(layout).horizontalAdvance());
+        };
+        QVERIFY(width(QStringLiteral("fl")) != width(QStringLiteral("f")) + width(QStringLiteral("l")));
+    }
+}
+
+// Random texts of 256 to 20,000 characters at random sizes of 11 to 32 px in
+// the window's fonts and the test fonts: the width to 1/64 px and the height
+// as Qt's own layout of the whole line gives them, and the x of cursor
+// positions and the positions under x at random.
+void TstOneLineText::randomTextsAsQt_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("alphabet");
+    struct Kind
+    {
+        const char *name;
+        QString alphabet;
+    };
+    const Kind kinds[] = {
+        {"Latin-1", kLatin1},
+        {"digits and punctuation only", kCommon},
+        {"ligature and kerning letters", QStringLiteral("fiflffi AVTWYLPkvwyoaer.,;-'")},
+    };
+    struct Family
+    {
+        const char *name;
+        const char *package;
+    };
+    QList<Family> families = {{"Segoe UI", ""}, {"Consolas", ""}, {"Code 128", ""},
+                              {"DejaVu Serif", ""}};
+    for (const TestFont &f : kTestFonts)
+        families.append(Family{f.family, f.package});
+    for (const Family &f : families)
+        for (const Kind &k : kinds)
+            QTest::addRow("%s, %s", f.name, k.name) << QString::fromLatin1(f.name)
+                                                     << QString::fromLatin1(f.package) << k.alphabet;
+}
+
+void TstOneLineText::randomTextsAsQt()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, package);
+    QFETCH(QString, alphabet);
+    REQUIRE_FONT(QFont(family), package);
+    QRandomGenerator random(qHash(family + alphabet));
+    for (int i = 0; i < 12; ++i) {
+        const QFont font = pixelFont(family, 11 + random.bounded(22));
+        // Most of a few hundred characters, every fourth across Qt's items.
+        const int size = 256 + random.bounded(i % 4 == 0 ? 19745 : 1745);
+        QString text = randomText(random, alphabet, size);
+        if (i % 3 == 0)
+            text += QLatin1Char(' '); // which changes how Qt counts the last glyph
+        const OneLineText line(font, text);
+        QTextLayout layout(text, font);
+        const QTextLine qt = qtLine(layout);
+        const QString where = QStringLiteral("%1 px, %2 characters: \"%3\"")
+                                  .arg(font.pixelSize())
+                                  .arg(text.size())
+                                  .arg(text.left(40));
+        QVERIFY2(line.naturalWidth64() == fixed64(qt.naturalTextWidth()),
+                 qPrintable(QStringLiteral("width %1/64, Qt %2/64, %3")
+                                .arg(line.naturalWidth64())
+                                .arg(fixed64(qt.naturalTextWidth()))
+                                .arg(where)));
+        QVERIFY2(line.lineHeight() == qt.ascent() + qt.descent(), qPrintable(where));
+        for (int k = 0; k < 25; ++k) {
+            const int position = random.bounded(int(text.size()) + 1);
+            QVERIFY2(line.cursorToX(position) == qt.cursorToX(position),
+                     qPrintable(QStringLiteral("cursor %1, %2").arg(position).arg(where)));
+            const qreal x = random.bounded(qt.naturalTextWidth() + 20) - 10;
+            QVERIFY2(line.xToCursor(x) == qt.xToCursor(x),
+                     qPrintable(QStringLiteral("x %1, %2").arg(x).arg(where)));
+        }
+    }
+}
+
+// Two fonts that differ only in kerning, or only in hinting, shape
+// differently in Qt; each must give Qt's own width, however the two follow
+// one another.
+void TstOneLineText::fontsDifferingInKerningOrHintingAsQt_data()
+{
+    QTest::addColumn<QFont>("first");
+    QTest::addColumn<QFont>("second");
+    QTest::addColumn<QString>("package");
+    QFont kerned = pixelFont(QStringLiteral("Open Sans"), 13);
+    QFont unkerned = kerned;
+    unkerned.setKerning(false);
+    QTest::newRow("Open Sans 13 px, kerned and not") << kerned << unkerned
+                                                      << QStringLiteral("fonts-open-sans");
+    QFont gposKerned = pixelFont(QStringLiteral("DejaVu Sans"), 15);
+    QFont gposUnkerned = gposKerned;
+    gposUnkerned.setKerning(false);
+    QTest::newRow("DejaVu Sans 15 px, kerned and not") << gposKerned << gposUnkerned << QString();
+    QFont full = pixelFont(QStringLiteral("DejaVu Sans"), 13);
+    full.setHintingPreference(QFont::PreferFullHinting);
+    QFont none = full;
+    none.setHintingPreference(QFont::PreferNoHinting);
+    QTest::newRow("DejaVu Sans 13 px, full and no hinting") << full << none << QString();
+    QFont vertical = pixelFont(QStringLiteral("Inter"), 17);
+    vertical.setHintingPreference(QFont::PreferVerticalHinting);
+    QFont whole = vertical;
+    whole.setHintingPreference(QFont::PreferFullHinting);
+    QTest::newRow("Inter 17 px, vertical and full hinting") << vertical << whole
+                                                             << QStringLiteral("fonts-inter");
+}
+
+void TstOneLineText::fontsDifferingInKerningOrHintingAsQt()
+{
+    QFETCH(QFont, first);
+    QFETCH(QFont, second);
+    QFETCH(QString, package);
+    REQUIRE_FONT(first, package);
+    QRandomGenerator random(0x6b65);
+    const QString text = randomText(random, QStringLiteral("rWAVTo.,v yY"), 600);
+    auto qtWidth = [&](const QFont &font) {
+        QTextLayout layout(text, font);
+        return fixed64(qtLine(layout).naturalTextWidth());
+    };
+    // Or the row could not tell one font's measure from the other's.
+    QVERIFY(qtWidth(first) != qtWidth(second));
+    for (const QFont &font : {first, second, first, second})
+        QCOMPARE(OneLineText(font, text).naturalWidth64(), qtWidth(font));
+}
 
 void TstOneLineText::widthAndHeightAsQt_data()
 {
@@ -173,12 +451,14 @@ void TstOneLineText::widthAndHeightAsQt()
 
 void TstOneLineText::longLabelSizedAsQLabel_data()
 {
-    addFontRows();
+    addFontRows(true);
 }
 
 void TstOneLineText::longLabelSizedAsQLabel()
 {
     QFETCH(QFont, font);
+    QFETCH(QString, package);
+    REQUIRE_FONT(font, package);
     QRandomGenerator random(0x51ce);
     ClassicLabel ours;
     QLabel qts;
@@ -198,7 +478,7 @@ void TstOneLineText::longLabelSizedAsQLabel()
 
 void TstOneLineText::cursorPositionsAsQt_data()
 {
-    addFontRows();
+    addFontRows(false);
 }
 
 void TstOneLineText::cursorPositionsAsQt()
@@ -222,16 +502,19 @@ void TstOneLineText::cursorPositionsAsQt()
 
 void TstOneLineText::longLabelDrawnAsQLabel_data()
 {
-    addFontRows();
+    addFontRows(true);
 }
 
 void TstOneLineText::longLabelDrawnAsQLabel()
 {
     QFETCH(QFont, font);
+    QFETCH(QString, package);
+    REQUIRE_FONT(font, package);
     QRandomGenerator random(0xd1a0);
-    for (int i = 0; i < 6; ++i) {
-        const QString text =
-            randomText(random, i % 2 ? kPrintable : kLatin1, ClassicLabel::kLongText + 50 * i);
+    // Texts of one of Qt's items, and one of three.
+    for (int i = 0; i < 7; ++i) {
+        const qsizetype size = i < 6 ? ClassicLabel::kLongText + 50 * i : 9000;
+        const QString text = randomText(random, i % 2 ? kPrintable : kLatin1, size);
         ClassicLabel ours;
         QLabel qts;
         for (QLabel *label : {static_cast<QLabel *>(&ours), &qts}) {
@@ -244,8 +527,12 @@ void TstOneLineText::longLabelDrawnAsQLabel()
         // The whole label, and pieces of it: the label draws only the part
         // that shows, which must look the same as that part of the whole.
         const int width = ours.width();
-        const QRect areas[] = {ours.rect(), QRect(width / 3, 0, 200, ours.height()),
+        QTextLayout layout(text, font);
+        const int secondItem = int(qtLine(layout).cursorToX(std::min<int>(4096, int(size))));
+        const QRect areas[] = {i < 6 ? ours.rect() : QRect(0, 0, 300, ours.height()),
+                               QRect(width / 3, 0, 200, ours.height()),
                                QRect(width - 150, 0, 150, ours.height()),
+                               QRect(secondItem - 60, 0, 120, ours.height()),
                                QRect(7, 3, 1, 5)};
         for (const QRect &area : areas) {
             const QImage mine = rendered(ours, area);
@@ -262,92 +549,6 @@ void TstOneLineText::longLabelDrawnAsQLabel()
         blank.fill(Qt::white);
         QVERIFY(rendered(ours, ours.rect()) != blank);
     }
-}
-
-void TstOneLineText::ligaturesFound()
-{
-    // DejaVu Sans joins f and i into one glyph; such runs are left to Qt.
-    const QFont font = pixelFont(QStringLiteral("DejaVu Sans"), 19);
-    if (QFontInfo(font).family() != QLatin1String("DejaVu Sans"))
-        QSKIP("DejaVu Sans is not installed");
-    const auto shaping = FontShaping::forFont(font);
-    QVERIFY(shaping->hasPatternIn(u"office"));
-    QVERIFY(shaping->hasPatternIn(u"fl"));
-    QVERIFY(!shaping->hasPatternIn(u"fx"));
-    QVERIFY(!shaping->hasPatternIn(u"PJJ123C"));
-    QVERIFY(shaping->isPairwise(u'f'));
-}
-
-// A GSUB table of one lookup under one feature of the Latin script, built
-// byte by byte in OpenType's own layout of such a table.
-QByteArray gsubTable(const char *feature, quint16 lookupType, quint16 first, quint16 second)
-{
-    QByteArray t;
-    auto u16 = [&t](quint16 v) { t.append(char(v >> 8)).append(char(v & 0xFF)); };
-    auto tag = [&t](const char *name) { t.append(name, 4); };
-    u16(1); u16(0); u16(10); u16(30); u16(44); // header: lists at 10, 30, 44
-    u16(1); tag("latn"); u16(8);               // script list; script at 18
-    u16(4); u16(0);                            // script: default language at 22
-    u16(0); u16(0xFFFF); u16(1); u16(0);       // language: feature 0
-    u16(1); tag(feature); u16(8);              // feature list; feature at 38
-    u16(0); u16(1); u16(0);                    // feature: lookup 0
-    u16(1); u16(4);                            // lookup list; lookup at 48
-    u16(lookupType); u16(0); u16(1); u16(8);   // lookup; subtable at 56
-    if (lookupType == 4) {
-        u16(1); u16(8); u16(1); u16(14);       // ligatures: coverage at 64, set at 70
-        u16(1); u16(1); u16(first);            // coverage: the first glyph
-        u16(1); u16(4);                        // ligature set; ligature at 74
-        u16(999); u16(2); u16(second);         // ligature: first, second
-    } else {
-        u16(1); u16(6); u16(second - first);   // single: coverage at 62, delta
-        u16(1); u16(1); u16(first);            // coverage: the first glyph
-    }
-    return t;
-}
-
-void TstOneLineText::craftedTablesRead_data()
-{
-    QTest::addColumn<QByteArray>("gsub");
-    QTest::addColumn<bool>("fiIsPattern");
-    QTest::addColumn<bool>("pairwise"); // any character at all
-    // Glyphs are the code point + 1 below.
-    const quint16 f = 'f' + 1, i = 'i' + 1;
-    QTest::newRow("no GSUB") << QByteArray() << false << true;
-    QTest::newRow("ligature f i under liga, which Qt applies")
-        << gsubTable("liga", 4, f, i) << true << true;
-    QTest::newRow("ligature f i under dlig, which it does not")
-        << gsubTable("dlig", 4, f, i) << false << true;
-    QTest::newRow("single substitution: f drawn as i everywhere")
-        << gsubTable("calt", 1, f, i) << false << true;
-    QTest::newRow("cut short inside its lookup: damaged")
-        << gsubTable("liga", 4, f, i).left(60) << false << false;
-    QTest::newRow("an offset past its end: damaged")
-        << gsubTable("liga", 4, f, i).replace(8, 2, QByteArray("\x7F\xF0", 2)) << false << false;
-}
-
-void TstOneLineText::craftedTablesRead()
-{
-    QFETCH(QByteArray, gsub);
-    QFETCH(bool, fiIsPattern);
-    QFETCH(bool, pairwise);
-    std::array<quint32, 256> glyphs{};
-    for (char16_t ch = 0; ch < 256; ++ch)
-        glyphs[ch] = ch + 1;
-    FontShaping::Tables tables;
-    tables.gsub = gsub;
-    const FontShaping::Reading reading = FontShaping::read(tables, glyphs);
-    QCOMPARE(reading.pairwise.any(), pairwise);
-    if (pairwise) {
-        // Printable ASCII and Latin-1, but the soft hyphen.
-        QCOMPARE(int(reading.pairwise.count()), 95 + 95);
-        QVERIFY(!reading.pairwise.test(0xAD));
-    }
-    bool fi = false;
-    for (const FontShaping::Pattern &pattern : reading.patterns)
-        fi |= pattern.size() == 2 && pattern[0].test('f') && pattern[1].test('i');
-    QCOMPARE(fi, fiIsPattern);
-    if (!fiIsPattern)
-        QVERIFY(reading.patterns.isEmpty());
 }
 
 void TstOneLineText::beyondQtsLineStaysOneLine()

@@ -7,18 +7,63 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <bitset>
+#include <climits>
+#include <cmath>
 
 namespace {
+
+// Qt's longest item (QTextEngine's MaxItemLength): longer runs of one script
+// are shaped in pieces of this length, each on its own.
+constexpr qsizetype kItemLength = 4096;
+
+// Laid out before a run, a Latin letter in an item of its own makes the
+// whole line Latin, whatever the run holds.
+const QString kLatinLead = QStringLiteral("A\t");
+
+// The Latin-1 characters that Qt lays out as plain glyphs, in one item of one
+// script for up to 4096 of them: printable ASCII and Latin-1 but the soft
+// hyphen, which Qt shows only where it breaks a line.
+bool isSimple(char16_t ch)
+{
+    return (ch >= 0x20 && ch <= 0x7E) || (ch >= 0xA0 && ch <= 0xFF && ch != 0xAD);
+}
+
+// Qt gives Latin-1 text one script: Latin where it holds a Latin letter
+// anywhere (the digits, spaces and punctuation take it), else Common.
+bool holdsLatin(QStringView run)
+{
+    return std::any_of(run.begin(), run.end(),
+                       [](QChar ch) { return ch.script() == QChar::Script_Latin; });
+}
 
 qint64 fixed64(qreal x)
 {
     return qRound64(x * 64);
 }
 
-bool holdsLatin(QStringView run)
+// Lays the layout's text out on one line, as Qt's plain text drawing does
+// for text that doesn't wrap.
+QTextLine layOutOneLine(QTextLayout &layout)
 {
-    return std::any_of(run.begin(), run.end(),
-                       [](QChar ch) { return ch.script() == QChar::Script_Latin; });
+    QTextOption option = layout.textOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
+    layout.endLayout();
+    return line;
+}
+
+// QFixed's division, in 1/64 px: rounded to the nearest.
+qint64 fixedDivide(qint64 a, qint64 b)
+{
+    if (b == 0)
+        return INT_MAX;
+    const bool negative = (a < 0) != (b < 0);
+    const qint64 q = ((std::abs(a) << 6) + std::abs(b) / 2) / std::abs(b);
+    return negative ? -q : q;
 }
 
 } // namespace
@@ -27,10 +72,10 @@ OneLineText::OneLineText(const QFont &font, const QString &text)
     : m_font(font)
     , m_text(text)
 {
-    FontShaping::CharSet present;
+    std::bitset<256> present;
     bool simple = !text.isEmpty();
     for (const QChar ch : text) {
-        if (!FontShaping::isSimple(ch.unicode())) {
+        if (!isSimple(ch.unicode())) {
             simple = false;
             break;
         }
@@ -44,100 +89,122 @@ OneLineText::OneLineText(const QFont &font, const QString &text)
         return;
     }
 
-    // The line's height is that of the fonts its characters are drawn in.
     QString distinct;
     for (char16_t ch = 0; ch < 256; ++ch)
         if (present.test(ch))
             distinct += QChar(ch);
-    QTextLayout heights(distinct, font);
-    const QTextLine line = FontShaping::layOutOneLine(heights);
-    m_ascent = line.ascent();
-    m_descent = line.descent();
+    m_script = holdsLatin(distinct) ? QChar::Script_Latin : QChar::Script_Common;
+    m_shaper = TextShaper::forFont(font);
+    // Characters the font lacks, which Qt draws from fallback fonts.
+    std::bitset<256> lacking;
+    for (const QChar ch : std::as_const(distinct))
+        if (!m_shaper || m_shaper->glyph(ch.unicode()) == 0)
+            lacking.set(ch.unicode());
+    // The line is as high as the fonts its characters are drawn in.
+    if (lacking.none()) {
+        const QFontMetricsF metrics(font);
+        m_ascent = metrics.ascent();
+        m_descent = metrics.descent();
+    } else {
+        QTextLayout heights(distinct, font);
+        const QTextLine line = layOutOneLine(heights);
+        m_ascent = line.ascent();
+        m_descent = line.descent();
+    }
 
-    m_script = holdsLatin(distinct) ? FontShaping::Script::Latin : FontShaping::Script::Common;
-    m_shaping = FontShaping::forFont(font);
-    m_shaping->prepare(m_script, present);
     const qsizetype size = text.size();
+    const QStringView view(m_text);
+    m_items.reserve(size_t((size + kItemLength - 1) / kItemLength));
     qint64 x = 0;
-    for (qsizetype start = 0; start < size; start += FontShaping::kItemLength) {
+    for (qsizetype start = 0; start < size; start += kItemLength) {
         Item item;
         item.start = start;
-        item.end = std::min(size, start + FontShaping::kItemLength);
+        item.end = std::min(size, start + kItemLength);
         item.x64 = x;
-        item.pairwise = pairwise(item);
-        const bool last = item.end == size;
-        if (item.pairwise) {
-            x += pairwiseAdvance(item.start, item.end);
-            // Qt counts the ink of a last glyph that reaches past its
-            // advance, unless the line ends in white space.
-            if (last && text.back() != u' ')
-                x += m_shaping->overhang(m_script, text.back().unicode());
-        } else {
-            QTextLayout layout(QString(), font);
-            const int lead = layOutItem(layout, item.start, item.end);
-            const QTextLine itemLine = layout.lineAt(0);
-            const qreal from = itemLine.cursorToX(lead);
-            x += fixed64((last ? itemLine.naturalTextWidth() : itemLine.horizontalAdvance()) - from);
+        const QStringView run = view.mid(start, item.end - start);
+        const bool own = lacking.none()
+                         || std::none_of(run.begin(), run.end(),
+                                         [&](QChar ch) { return lacking.test(ch.unicode()); });
+        if (own && m_shaper->shape(run, m_script, font.kerning(), &item.run))
+            item.advance64 = item.run.advance;
+        else
+            layOutByQt(item);
+        x += item.advance64;
+        m_items.push_back(std::move(item));
+    }
+
+    // Qt counts the ink of the line's last glyph (the first of its last
+    // character's cluster) that reaches past its advance, unless the line
+    // ends in white space. QFontMetricsF gives it for a character's own
+    // glyph; any other glyph is measured in Qt's own layout of the item.
+    if (text.back() != u' ') {
+        Item &last = m_items.back();
+        if (!last.layout) {
+            const TextShaper::Run &run = last.run;
+            const quint32 glyph = run.glyphs[size_t(run.cluster(last.end - last.start - 1))];
+            if (glyph == m_shaper->glyph(text.back().unicode())) {
+                const qreal bearing = QFontMetricsF(font).rightBearing(text.back());
+                x += std::max<qint64>(0, -fixed64(bearing));
+            } else {
+                x -= last.advance64;
+                layOutByQt(last);
+                x += last.advance64;
+            }
         }
-        m_items << item;
+        if (last.layout) {
+            const QTextLine line = last.layout->lineAt(0);
+            x += fixed64(line.naturalTextWidth() - line.horizontalAdvance());
+        }
     }
     m_width64 = x;
+
+    // How far the ink of the glyphs drawn reaches either side of their
+    // origins, for drawing only what shows.
+    std::vector<bool> seen(0x10000);
+    for (const Item &item : m_items) {
+        for (size_t g = 0; g < item.run.glyphs.size(); ++g) {
+            const quint32 glyph = item.run.glyphs[g];
+            const QPoint offset = item.run.offset(qsizetype(g));
+            if (glyph < seen.size() && seen[glyph] && offset.isNull())
+                continue;
+            if (glyph < seen.size())
+                seen[glyph] = true;
+            const auto [left, right] = m_shaper->inkExtent(glyph);
+            m_inkLeft64 = std::max<qint64>(m_inkLeft64, -(left + offset.x()));
+            m_inkRight64 = std::max<qint64>(m_inkRight64, right + offset.x());
+        }
+    }
 }
+
+OneLineText::~OneLineText() = default;
 
 int OneLineText::height() const
 {
     return int(std::ceil(lineHeight()));
 }
 
-bool OneLineText::pairwise(const Item &item) const
+// Lays the item out on its own, shaped as in the whole line: a text of Latin
+// script whose item holds no Latin letter is preceded by one in an item of
+// its own. Its glyphs are kept.
+void OneLineText::layOutByQt(Item &item) const
 {
-    for (qsizetype i = item.start; i < item.end; ++i)
-        if (!m_shaping->isPairwise(m_text[i].unicode()))
-            return false;
-    return !m_shaping->hasPatternIn(QStringView(m_text).mid(item.start, item.end - item.start));
-}
-
-// The advance of the characters from `from` to `to` of one pairwise item:
-// each before the one that follows it, the item's last at the item's end.
-qint64 OneLineText::pairwiseAdvance(qsizetype from, qsizetype to) const
-{
-    const qsizetype itemEnd = std::min(m_text.size(), (from / FontShaping::kItemLength + 1)
-                                                          * FontShaping::kItemLength);
-    const char16_t *text = reinterpret_cast<const char16_t *>(m_text.constData());
-    const FontShaping &shaping = *m_shaping;
-    qint64 advance = 0;
-    const qsizetype pairsEnd = std::min(to, itemEnd - 1);
-    for (qsizetype i = from; i < pairsEnd; ++i)
-        advance += shaping.advanceBefore(m_script, text[i], text[i + 1]);
-    if (to == itemEnd && from < to)
-        advance += shaping.advanceAtEnd(m_script, text[itemEnd - 1]);
-    return advance;
-}
-
-qsizetype OneLineText::itemAt(qsizetype position) const
-{
-    return std::clamp<qsizetype>(position / FontShaping::kItemLength, 0, m_items.size() - 1);
-}
-
-// Lays out the characters from `from` to `to` on their own, shaped as in
-// the whole line: a text of Latin script whose run holds no Latin letter is
-// preceded by one in an item of its own. Returns where the run starts in the
-// layout's text.
-int OneLineText::layOutItem(QTextLayout &layout, qsizetype from, qsizetype to) const
-{
-    const QStringView run = QStringView(m_text).mid(from, to - from);
-    const bool needsLatin = m_script == FontShaping::Script::Latin && !holdsLatin(run);
-    const QString lead = needsLatin ? FontShaping::kLatinLead : QString();
-    layout.setText(lead + run.toString());
-    FontShaping::layOutOneLine(layout);
-    return int(lead.size());
+    const QStringView run = QStringView(m_text).mid(item.start, item.end - item.start);
+    const bool needsLatin = m_script == QChar::Script_Latin && !holdsLatin(run);
+    const QString lead = needsLatin ? kLatinLead : QString();
+    item.run = TextShaper::Run();
+    item.layout = std::make_unique<QTextLayout>(lead + run.toString(), m_font);
+    item.layout->setCacheEnabled(true);
+    const QTextLine line = layOutOneLine(*item.layout);
+    item.lead = int(lead.size());
+    item.advance64 = fixed64(line.horizontalAdvance() - line.cursorToX(item.lead));
 }
 
 QTextLayout &OneLineText::wholeLayout() const
 {
     if (!m_whole) {
-        m_whole = std::make_shared<QTextLayout>(m_text, m_font);
-        FontShaping::layOutOneLine(*m_whole);
+        m_whole = std::make_unique<QTextLayout>(m_text, m_font);
+        m_whole->setCacheEnabled(true);
+        layOutOneLine(*m_whole);
     }
     return *m_whole;
 }
@@ -145,88 +212,203 @@ QTextLayout &OneLineText::wholeLayout() const
 qreal OneLineText::cursorToX(qsizetype position) const
 {
     position = std::clamp<qsizetype>(position, 0, m_text.size());
-    if (!m_shaping)
+    if (m_items.empty())
         return wholeLayout().lineAt(0).cursorToX(int(position));
-    const Item &item = m_items.at(itemAt(position));
-    if (item.pairwise)
-        return (item.x64 + pairwiseAdvance(item.start, position)) / 64.0;
-    QTextLayout layout(QString(), m_font);
-    const int prefix = layOutItem(layout, item.start, item.end);
-    const QTextLine line = layout.lineAt(0);
-    return item.x64 / 64.0 + line.cursorToX(int(prefix + position - item.start))
-           - line.cursorToX(prefix);
+    const Item &item = position == m_text.size() ? m_items.back()
+                                                  : m_items[size_t(position / kItemLength)];
+    qint64 x = item.x64;
+    if (item.layout) {
+        const QTextLine line = item.layout->lineAt(0);
+        x += fixed64(line.cursorToX(int(item.lead + position - item.start))
+                     - line.cursorToX(item.lead));
+    } else {
+        x += runX(item, position - item.start);
+    }
+    // Qt puts no cursor left of the line's start.
+    return std::max<qint64>(x, 0) / 64.0;
+}
+
+// The x of a cursor position in a shaped item, from the item's start, as
+// Qt's layout gives it: the advances of the glyphs before its cluster, and
+// inside a cluster of several characters (a ligature) the characters' share
+// of its first glyph's advance.
+qint64 OneLineText::runX(const Item &item, qsizetype position) const
+{
+    const TextShaper::Run &run = item.run;
+    const qsizetype length = item.end - item.start;
+    if (position == length)
+        return run.advance;
+    const qsizetype glyph = run.cluster(position);
+    qint64 x = 0;
+    for (qsizetype g = 0; g < glyph; ++g)
+        x += run.advances[size_t(g)];
+    qsizetype before = 0;
+    while (position - before > 0 && run.cluster(position - before - 1) == glyph)
+        ++before;
+    if (before > 0) {
+        qsizetype characters = before;
+        while (position - before + characters < length
+               && run.cluster(position - before + characters) == glyph)
+            ++characters;
+        x += run.advances[size_t(glyph)] * before / characters;
+    }
+    return x;
 }
 
 qsizetype OneLineText::xToCursor(qreal x) const
 {
-    if (!m_shaping)
+    if (m_items.empty())
         return wholeLayout().lineAt(0).xToCursor(x);
     // As Qt reads x, in whole 1/64 px towards zero.
     const qint64 x64 = qint64(x * 64);
     if (x64 <= 0)
         return 0;
-    // The last item that starts at or before x.
-    const auto after = std::upper_bound(m_items.begin(), m_items.end(), x64,
-                                        [](qint64 at, const Item &item) { return at < item.x64; });
-    const Item &item = after == m_items.begin() ? m_items.front() : *(after - 1);
-    if (!item.pairwise) {
-        QTextLayout layout(QString(), m_font);
-        const int prefix = layOutItem(layout, item.start, item.end);
-        const QTextLine line = layout.lineAt(0);
-        const int cursor = line.xToCursor(x - item.x64 / 64.0 + line.cursorToX(prefix));
-        return std::clamp<qsizetype>(item.start + cursor - prefix, item.start, item.end);
-    }
-    // The nearest cursor position; of two as near, the first.
+    if (x64 >= m_width64)
+        return m_text.size();
+    // The first item that reaches x; past the last, x is in its last
+    // glyph's ink, beyond its advance.
+    const auto found = std::find_if(m_items.begin(), m_items.end(), [&](const Item &item) {
+        return item.x64 + item.advance64 >= x64;
+    });
+    if (found == m_items.end())
+        return m_text.size();
+    const Item &item = *found;
+    if (!item.layout)
+        return runCursor(item, x64);
+    const QTextLine line = item.layout->lineAt(0);
+    const int cursor = line.xToCursor((x64 - item.x64) / 64.0 + line.cursorToX(item.lead));
+    return std::clamp<qsizetype>(item.start + cursor - item.lead, item.start, item.end);
+}
+
+// As Qt finds the cursor in an item: the start of the cluster nearest to x
+// (of two as near, the first), or the item's end where that is nearer.
+qsizetype OneLineText::runCursor(const Item &item, qint64 x64) const
+{
+    const TextShaper::Run &run = item.run;
     qint64 at = item.x64;
-    for (qsizetype i = item.start; i < item.end; ++i) {
-        const qint64 advance = pairwiseAdvance(i, i + 1);
-        if (2 * (x64 - at) <= advance)
-            return i;
-        at += advance;
+    qsizetype nearest = -1;
+    qint64 edge = 0;
+    qint64 distance = qint64(INT_MAX / 256) * 64; // Qt's start: 8,388,607 px
+    for (size_t g = 0; g < run.glyphs.size(); ++g) {
+        if (run.startsCluster(qsizetype(g)) && std::abs(x64 - at) < distance) {
+            nearest = qsizetype(g);
+            edge = at;
+            distance = std::abs(x64 - at);
+        }
+        at += run.advances[g];
     }
-    return item.end;
+    if (std::abs(x64 - at) < distance)
+        return cursorInCluster(item, x64, at, -1);
+    return cursorInCluster(item, x64, edge, nearest);
+}
+
+// Qt's choice of a position within the cluster at edge (glyph -1: the item's
+// last, which ends at edge): the cluster's characters share its first
+// glyph's advance, and the nearest of their boundaries is taken.
+qsizetype OneLineText::cursorInCluster(const Item &item, qint64 x64, qint64 edge,
+                                       qsizetype glyph) const
+{
+    const TextShaper::Run &run = item.run;
+    const qsizetype length = item.end - item.start;
+    if (glyph == -1)
+        glyph = run.cluster(length - 1);
+    else if (x64 <= edge)
+        --glyph;
+    qsizetype first = -1;
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (run.cluster(i) == glyph) {
+            if (first < 0)
+                first = i;
+            ++characters;
+        } else if (characters) {
+            break;
+        }
+    }
+    if (!characters)
+        return item.start + length;
+    const qint64 width = run.advances[size_t(glyph)];
+    const qint64 share = width / characters;
+    if (share <= 0)
+        return item.start + first;
+    const qint64 left = x64 > edge ? edge : edge - width;
+    const qint64 n = (fixedDivide(x64 - left, share) & -64) >> 6;
+    const qint64 rest = x64 - left - n * share;
+    return item.start + first + (rest > share / 2 ? n + 1 : n);
 }
 
 void OneLineText::draw(QPainter *painter, const QPointF &origin, const QRectF &visible) const
 {
-    if (!m_shaping) {
+    if (m_items.empty()) {
         wholeLayout().draw(painter, origin);
         return;
     }
-    // Characters shape differently at the ends of a run drawn on its own:
-    // runs start and end this far outside what shows, so that none of those
-    // differences shows.
-    const qreal margin = 2 * lineHeight() + 2;
-    const qint64 left = fixed64(visible.left() - origin.x() - margin);
-    const qint64 right = fixed64(visible.right() - origin.x() + margin);
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        const Item &item = m_items.at(i);
-        const qint64 itemEnd = i + 1 < m_items.size() ? m_items.at(i + 1).x64 : m_width64;
-        if (itemEnd < left || item.x64 > right)
+    // The glyphs kept are those of the font as this object measures it; a
+    // device of another resolution draws in another font engine, which
+    // lays its items out afresh.
+    const QFont deviceFont(m_font, painter->device());
+    const bool ownEngine = QRawFont::fromFont(deviceFont) == QRawFont::fromFont(m_font);
+    // Where the part that shows lies on the line; items beyond it may still
+    // reach into it with their ink.
+    const qint64 left = qint64(std::floor((visible.left() - origin.x()) * 64));
+    const qint64 right = qint64(std::ceil((visible.right() - origin.x()) * 64));
+    const qint64 slack = 2 * 64; // antialiasing and sub-pixel placing
+    const qint64 reachLeft = m_inkLeft64 + slack;
+    const qint64 reachRight = m_inkRight64 + slack;
+    const qint64 margin = fixed64(2 * lineHeight()) + slack;
+    for (const Item &item : m_items) {
+        if (item.x64 + item.advance64 + std::max(margin, reachRight) < left
+            || item.x64 - std::max(margin, reachLeft) > right)
             continue;
-        qsizetype from = item.start;
-        qsizetype to = item.end;
-        qint64 fromX = item.x64;
-        if (item.pairwise) {
-            qint64 at = item.x64;
-            for (qsizetype c = item.start; c < item.end && at <= right; ++c) {
-                const qint64 next = at + pairwiseAdvance(c, c + 1);
-                if (next <= left) {
-                    from = c + 1;
-                    fromX = next;
-                }
-                to = c + 1;
-                at = next;
-            }
-            if (from >= to)
-                continue;
+        if (ownEngine && !item.layout) {
+            drawRun(painter, origin, item, left - reachRight, right + reachLeft);
+            continue;
         }
-        QTextLayout layout(QString(), m_font, painter->device());
-        const int prefix = layOutItem(layout, from, to);
-        const QTextLine line = layout.lineAt(0);
-        const QPointF shift(origin.x() + fromX / 64.0 - line.cursorToX(prefix),
+        QTextLayout fresh(QString(), deviceFont);
+        const QTextLayout *layout = item.layout.get();
+        int lead = item.lead;
+        if (!ownEngine || !layout) {
+            const QStringView run = QStringView(m_text).mid(item.start, item.end - item.start);
+            const QString prefix =
+                m_script == QChar::Script_Latin && !holdsLatin(run) ? kLatinLead : QString();
+            fresh.setText(prefix + run.toString());
+            layOutOneLine(fresh);
+            layout = &fresh;
+            lead = int(prefix.size());
+        }
+        const QTextLine line = layout->lineAt(0);
+        const QPointF shift(origin.x() + item.x64 / 64.0 - line.cursorToX(lead),
                             origin.y() + m_ascent - line.ascent());
-        for (const QGlyphRun &run : layout.glyphRuns(prefix, int(to - from)))
+        for (const QGlyphRun &run : layout->glyphRuns(lead, int(item.end - item.start)))
             painter->drawGlyphRun(shift, run);
     }
+}
+
+// Draws the glyphs of a shaped item whose origins lie from `from` to `to`
+// on the line, at the places Qt's layout gives them.
+void OneLineText::drawRun(QPainter *painter, const QPointF &origin, const Item &item,
+                          qint64 from, qint64 to) const
+{
+    const TextShaper::Run &run = item.run;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    qint64 at = item.x64;
+    for (size_t g = 0; g < run.glyphs.size(); ++g) {
+        if (at >= from && at <= to) {
+            const QPoint offset = run.offset(qsizetype(g));
+            glyphs << run.glyphs[g];
+            positions << QPointF((at + offset.x()) / 64.0, m_ascent + offset.y() / 64.0);
+        }
+        at += run.advances[g];
+    }
+    if (glyphs.isEmpty())
+        return;
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(m_shaper->rawFont());
+    glyphRun.setGlyphIndexes(glyphs);
+    glyphRun.setPositions(positions);
+    glyphRun.setUnderline(m_font.underline());
+    glyphRun.setOverline(m_font.overline());
+    glyphRun.setStrikeOut(m_font.strikeOut());
+    painter->drawGlyphRun(origin, glyphRun);
 }

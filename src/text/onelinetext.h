@@ -4,22 +4,25 @@
 // 8,388,607 px): its natural width, its height, the x of each cursor
 // position, and drawing of the part that shows.
 //
-// Latin-1 text is measured item by item as Qt shapes it: an item that the
-// font shapes pair by pair (see FontShaping) from the measured advances,
-// any other item by Qt. Drawing shapes only the characters near the part
-// that shows. Other text is laid out by Qt whole.
+// Latin-1 text is shaped item by item, in Qt's items of 4096 characters, by
+// TextShaper: HarfBuzz called as Qt calls it, so each item's glyphs and
+// advances are those of Qt's own layout. Each item is shaped once and its
+// glyphs kept, for the cursor and for drawing. An item with a character that
+// the font lacks (which Qt draws from a fallback font), and every item of a
+// font that Qt shapes otherwise, is laid out by Qt on its own, its glyphs
+// kept too. Other text is laid out by Qt whole.
 #ifndef ONELINETEXT_H
 #define ONELINETEXT_H
 
-#include "fontshaping.h"
+#include "textshaper.h"
 
 #include <QFont>
-#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QTextLayout;
@@ -27,8 +30,8 @@ class QTextLayout;
 class OneLineText
 {
 public:
-    OneLineText() = default;
     OneLineText(const QFont &font, const QString &text);
+    ~OneLineText();
 
     const QString &text() const { return m_text; }
     const QFont &font() const { return m_font; }
@@ -37,7 +40,6 @@ public:
     // Qt's bounding rectangles are.
     qint64 naturalWidth64() const { return m_width64; }
     qint64 width() const { return (m_width64 + 63) / 64; }
-    qreal ascent() const { return m_ascent; }
     qreal lineHeight() const { return m_ascent + m_descent; }
     int height() const;
 
@@ -52,30 +54,39 @@ public:
     void draw(QPainter *painter, const QPointF &origin, const QRectF &visible) const;
 
 private:
-    // A run of at most 4096 characters that Qt shapes on its own.
+    // A run of at most 4096 characters that Qt shapes on its own: shaped by
+    // TextShaper into run, or (where layout is set) laid out by Qt after a
+    // lead of `lead` characters.
     struct Item
     {
         qsizetype start = 0;
         qsizetype end = 0;
-        qint64 x64 = 0;        // where it starts
-        bool pairwise = false; // measured from pair advances
+        qint64 x64 = 0;       // where it starts
+        qint64 advance64 = 0;
+        TextShaper::Run run;
+        std::unique_ptr<QTextLayout> layout;
+        int lead = 0;
     };
 
-    bool pairwise(const Item &item) const;
-    qint64 pairwiseAdvance(qsizetype from, qsizetype to) const;
-    qsizetype itemAt(qsizetype position) const;
-    int layOutItem(QTextLayout &layout, qsizetype from, qsizetype to) const;
+    void layOutByQt(Item &item) const;
+    qint64 runX(const Item &item, qsizetype position) const;
+    qsizetype runCursor(const Item &item, qint64 x64) const;
+    qsizetype cursorInCluster(const Item &item, qint64 x64, qint64 edge, qsizetype glyph) const;
+    void drawRun(QPainter *painter, const QPointF &origin, const Item &item, qint64 left,
+                 qint64 right) const;
     QTextLayout &wholeLayout() const;
 
     QFont m_font;
     QString m_text;
-    std::shared_ptr<FontShaping> m_shaping; // null: laid out by Qt whole
-    FontShaping::Script m_script = FontShaping::Script::Latin;
-    QList<Item> m_items;
+    std::shared_ptr<TextShaper> m_shaper;
+    QChar::Script m_script = QChar::Script_Latin;
+    std::vector<Item> m_items; // empty: laid out by Qt whole
     qint64 m_width64 = 0;
+    qint64 m_inkLeft64 = 0;  // how far the shaped glyphs' ink reaches left
+    qint64 m_inkRight64 = 0; // and right of their origins
     qreal m_ascent = 0;
     qreal m_descent = 0;
-    mutable std::shared_ptr<QTextLayout> m_whole;
+    mutable std::unique_ptr<QTextLayout> m_whole;
 };
 
 #endif // ONELINETEXT_H
