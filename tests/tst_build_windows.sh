@@ -35,8 +35,10 @@ case "$*" in
     touch qt6-base_6.4.2+dfsg-10.dsc qt6-base_6.4.2+dfsg.orig.tar.xz ;;
 esac'
 stub dpkg-source 'for d; do :; done
-mkdir -p "$d/LICENSES" "$d/src/3rdparty/zlib"
-touch "$d/LICENSES/LGPL-3.0-only.txt" "$d/LICENSES/GPL-3.0-only.txt" "$d/src/3rdparty/zlib/LICENSE"'
+mkdir -p "$d/LICENSES" "$d/src/3rdparty/zlib" "$d/src/3rdparty/harfbuzz-ng/src"
+touch "$d/LICENSES/LGPL-3.0-only.txt" "$d/LICENSES/GPL-3.0-only.txt" "$d/src/3rdparty/zlib/LICENSE" \
+    "$d/src/3rdparty/harfbuzz-ng/src/hb.h"
+printf "{\n    \"Version\": \"4.2.1\",\n}\n" >"$d/src/3rdparty/harfbuzz-ng/qt_attribution.json"'
 # cmake: Qt's build fails with $STUB_QT_BUILD=fail; installing Qt gives a
 # qt-cmake that calls this stub, installing Tarnek an executable.
 stub cmake 'echo "cmake $*" >>"$STUB_LOG"
@@ -48,7 +50,8 @@ case "$1" in
             echo "FAILED: src/gui/qpainter.cpp.obj"
             echo "cc1plus: out of memory"
             exit 1
-        fi ;;
+        fi
+        mkdir -p "$2/lib" && touch "$2/lib/libQt6BundledHarfbuzz.a" ;;
     esac ;;
 --install)
     for p; do :; done
@@ -157,8 +160,14 @@ expect_nothing_left "a zip broken off"
 if [ "$(qt_installs)" = 1 ]; then pass "the Qt built on the way is kept"
 else fail "$(qt_installs) Qt installations in the cache, not 1"; fi
 
+for qt_dir in "$home/.cache/tarnek"/qt-*/; do
+    case $qt_dir in */qt-build.*/) ;; *) break ;; esac
+done
+echo "Qt6_DIR:PATH=${qt_dir}lib/cmake/Qt6" >"$clone/build-windows/CMakeCache.txt"
 run
 expect_status 0 "a second run"
+if [ -f "$clone/build-windows/CMakeCache.txt" ]; then pass "a second run keeps the build folder's configuration"
+else fail "a second run removed the build folder's configuration"; fi
 expect_said "built before" "a second run: says Qt was built before"
 expect_called "^cmake --build .*/qt-build\." NO "a second run: does not build Qt"
 expect_called "^apt-get source" NO "a second run: fetches no source"
@@ -172,6 +181,9 @@ for f in Tarnek/Tarnek.exe Tarnek/README.txt Tarnek/font/LibreBarcode128-Regular
     Tarnek/licenses/3rdparty/zlib-LICENSE Tarnek/licenses/mingw-w64/gcc.txt; do
     if grep -q -x -F "$f" "$e2e_work/zipped"; then pass "the zip holds $f"; else fail "the zip lacks $f"; fi
 done
+pc=$(find "$home/.cache/tarnek" -name harfbuzz.pc | head -n 1)
+if [ -n "$pc" ] && grep -q -x "Version: 4.2.1" "$pc"; then pass "the Qt in the cache has Qt's HarfBuzz for pkg-config"
+else fail "no harfbuzz.pc of Qt's HarfBuzz 4.2.1 in the cache"; fi
 readme=$(find "$home/.cache/tarnek" -name qt-build.txt | head -n 1)
 if grep -q -F -- "-DFEATURE_direct2d1_1=OFF" "$readme"; then pass "qt-build.txt gives Qt's options"
 else fail "qt-build.txt lacks Qt's options"; fi
@@ -180,6 +192,8 @@ else fail "qt-build.txt lacks Qt's options"; fi
 sed -i 's/^-DFEATURE_calendarwidget=OFF$/&\n-DFEATURE_lcdnumber=OFF/' "$clone/tools/build-windows"
 run
 expect_status 0 "a changed option"
+if [ ! -f "$clone/build-windows/CMakeCache.txt" ]; then pass "a changed option: Tarnek is configured afresh"
+else fail "a changed option: the build folder keeps the configuration of the other Qt"; fi
 expect_called "^cmake --build .*/qt-build\." YES "a changed option: builds Qt again"
 if [ "$(qt_installs)" = 2 ]; then pass "a changed option: a Qt of its own in the cache"
 else fail "a changed option: $(qt_installs) Qt installations in the cache, not 2"; fi
