@@ -155,6 +155,32 @@ e2e_run_checks() { # COMMAND...
     [ "$done" = 1 ] || fail "$1 did not finish"
 }
 
+# Waits up to ten seconds for the program started last ($app_pid) to end; true when it ended with 0.
+ended_with_zero() {
+    local code
+    for _ in $(seq 100); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            wait "$app_pid" && code=0 || code=$?
+            app_pid=""
+            return "$code"
+        fi
+        sleep 0.1
+    done
+    return 124
+}
+
+# Waits up to five seconds for a message box ("Tarnek"); sets box.
+wait_for_box() {
+    box=""
+    for _ in $(seq 50); do
+        box=$(xdotool search --onlyvisible --name '^Tarnek$' 2>/dev/null | head -n 1) || true
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    sleep 0.3
+    [ -n "$box" ]
+}
+
 # Starts the program ($1) as start_tarnek does, and also sets tarnek_pid,
 # tarnek_window and the window's origin tarnek_x, tarnek_y.
 tarnek_start() { # EXE [NAME=VALUE...]

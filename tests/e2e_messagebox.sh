@@ -19,14 +19,7 @@ start_xvfb -noreset
 # Clicks at X,Y and waits up to five seconds for a message box; sets box.
 open_box() { # X Y
     xdotool mousemove "$1" "$2" click 1
-    box=""
-    for _ in $(seq 50); do
-        box=$(xdotool search --onlyvisible --name '^Tarnek$' 2>/dev/null | head -n 1) || true
-        [ -n "$box" ] && break
-        sleep 0.1
-    done
-    sleep 0.3
-    [ -n "$box" ]
+    wait_for_box
 }
 
 box_is_open() { xdotool search --onlyvisible --name '^Tarnek$' >/dev/null 2>&1; }

@@ -31,20 +31,6 @@ start() {
     sleep 0.5
 }
 
-# Waits up to ten seconds for the program to end; true when it ended with 0.
-ended_with_zero() {
-    local code
-    for _ in $(seq 100); do
-        if ! kill -0 "$app_pid" 2>/dev/null; then
-            wait "$app_pid" && code=0 || code=$?
-            app_pid=""
-            return "$code"
-        fi
-        sleep 0.1
-    done
-    return 124
-}
-
 # What the decoder reads on the screen; empty when it finds no barcode.
 scan() {
     import -window root "$work/screen.png"

@@ -109,20 +109,6 @@ start_app() {
     client_y=$((frame_y + frame_h - client_h - side))
 }
 
-# Waits up to ten seconds for Tarnek to end; true when it ended with 0.
-ended_with_zero() {
-    local code
-    for _ in $(seq 100); do
-        if ! kill -0 "$app_pid" 2>/dev/null; then
-            wait "$app_pid" && code=0 || code=$?
-            app_pid=""
-            return "$code"
-        fi
-        sleep 0.1
-    done
-    return 124
-}
-
 expect_scan() { # DATA WHAT
     local got
     got=$(scan_screen)
@@ -143,17 +129,6 @@ convert_text() { # DATA
     sleep 0.5
 }
 
-# Waits up to five seconds for a message box ("Tarnek"); sets box.
-wait_for_box() {
-    box=""
-    for _ in $(seq 50); do
-        box=$(xdotool search --onlyvisible --name '^Tarnek$' 2>/dev/null | head -n 1) || true
-        [ -n "$box" ] && break
-        sleep 0.1
-    done
-    sleep 0.3
-    [ -n "$box" ]
-}
 # True when the message box is still open after five seconds.
 box_stays_open() {
     local waited
