@@ -61,19 +61,18 @@ void ClassicForm::applyFonts(const QList<QWidget *> &widgets)
         const QVariant pixelSize = w->property("fontPixelSize");
         const QVariant fixedPitch = w->property("fontFixedPitch");
         const QStringList fallbacks = w->property("fontFallbackFamilies").toStringList();
-        QStringList families;
 #ifdef Q_OS_WIN
         // Windows puts no font in the place of a family that it lacks, as
         // fontconfig does on Linux: Qt takes the first installed font in
         // alphabetical order, which can be a barcode font.
-        families = w->property("windowsFontFamilies").toStringList();
+        const QStringList own = w->property("windowsFontFamilies").toStringList();
+#else
+        const QStringList own;
 #endif
-        if (pixelSize.isValid() || fixedPitch.isValid() || !fallbacks.isEmpty() || !families.isEmpty()) {
+        if (pixelSize.isValid() || fixedPitch.isValid() || !fallbacks.isEmpty() || !own.isEmpty()) {
             QFont font = w->font();
-            if (families.isEmpty())
-                families = QStringList(font.family());
-            if (!fallbacks.isEmpty() || families != QStringList(font.family()))
-                font.setFamilies(families << fallbacks);
+            if (!own.isEmpty() || !fallbacks.isEmpty())
+                font.setFamilies((own.isEmpty() ? QStringList(font.family()) : own) + fallbacks);
             if (pixelSize.isValid())
                 font.setPixelSize(pixelSize.toInt());
             if (fixedPitch.toBool()) {

@@ -183,14 +183,25 @@ int OneLineText::height() const
     return int(std::ceil(lineHeight()));
 }
 
-// Lays the item out on its own, shaped as in the whole line: a text of Latin
-// script whose item holds no Latin letter is preceded by one in an item of
-// its own. Its glyphs are kept.
+QStringView OneLineText::itemText(const Item &item) const
+{
+    return QStringView(m_text).mid(item.start, item.end - item.start);
+}
+
+// What an item laid out by Qt on its own is preceded by, so that it is shaped
+// as in the whole line: in a line of Latin script, an item that holds no
+// Latin letter gets one, in an item of its own.
+QString OneLineText::leadFor(QStringView run) const
+{
+    return m_script == QChar::Script_Latin && !holdsLatin(run) ? kLatinLead : QString();
+}
+
+// Lays the item out on its own, shaped as in the whole line (leadFor). Its
+// glyphs are kept.
 void OneLineText::layOutByQt(Item &item) const
 {
-    const QStringView run = QStringView(m_text).mid(item.start, item.end - item.start);
-    const bool needsLatin = m_script == QChar::Script_Latin && !holdsLatin(run);
-    const QString lead = needsLatin ? kLatinLead : QString();
+    const QStringView run = itemText(item);
+    const QString lead = leadFor(run);
     item.run = TextShaper::Run();
     item.layout = std::make_unique<QTextLayout>(lead + run.toString(), m_font);
     item.layout->setCacheEnabled(true);
@@ -368,9 +379,8 @@ void OneLineText::draw(QPainter *painter, const QPointF &origin, const QRectF &v
         const QTextLayout *layout = item.layout.get();
         int lead = item.lead;
         if (!ownEngine || !layout) {
-            const QStringView run = QStringView(m_text).mid(item.start, item.end - item.start);
-            const QString prefix =
-                m_script == QChar::Script_Latin && !holdsLatin(run) ? kLatinLead : QString();
+            const QStringView run = itemText(item);
+            const QString prefix = leadFor(run);
             fresh.setText(prefix + run.toString());
             layOutOneLine(fresh);
             layout = &fresh;

@@ -20,6 +20,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 #include <vector>
@@ -68,6 +69,8 @@ private:
         int lead = 0;
     };
 
+    QStringView itemText(const Item &item) const;
+    QString leadFor(QStringView run) const;
     void layOutByQt(Item &item) const;
     qint64 runX(const Item &item, qsizetype position) const;
     qsizetype runCursor(const Item &item, qint64 x64) const;
