@@ -16,11 +16,6 @@ namespace {
 const QString kNoFont = QStringLiteral(
     "No barcode font: install \"Libre Barcode 128\" (see Program requirements)");
 
-QPoint inWindow(const QWidget *widget, QPoint local)
-{
-    return widget->mapTo(widget->window(), local);
-}
-
 void tripleClick(const QWidget *widget, QPoint local)
 {
     QWindow *window = widget->window()->windowHandle();

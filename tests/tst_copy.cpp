@@ -25,16 +25,6 @@ const QByteArray kPJJ123C = "\xC3\x8CPJJ123CW\xC3\x8E";
 // = 4472, which is 43 modulo 103: "K".
 const QByteArray kHelloWorld = "\xC3\x8CHello WorldK\xC3\x8E";
 
-QWindow *windowOf(const QWidget *widget)
-{
-    return widget->window()->windowHandle();
-}
-
-QPoint inWindow(const QWidget *widget, QPoint local)
-{
-    return widget->mapTo(widget->window(), local);
-}
-
 void leftClick(const QWidget *widget, QPoint local)
 {
     QTest::mouseClick(windowOf(widget), Qt::LeftButton, {}, inWindow(widget, local));
@@ -61,20 +51,6 @@ void drag(const QWidget *widget, int fromX, int toX)
     for (int i = 1; i <= 4; ++i)
         QTest::mouseMove(window, inWindow(widget, QPoint(fromX + (toX - fromX) * i / 4, y)));
     QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(widget, QPoint(toX, y)));
-}
-
-// Types into the focused control key by key, the character as the key's
-// text, which also types characters outside ASCII.
-void type(const QString &text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
-                            QString(ch), Qt::NoModifier);
-}
-
-void keys(const QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QTest::keyClick(windowOf(widget), key, modifiers);
 }
 
 // A right click, and the context menu it opened (null if none).
@@ -122,19 +98,6 @@ QStringList clipboardFormats()
     return data ? data->formats() : QStringList();
 }
 
-QByteArray clipboardBytes()
-{
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    return data ? data->data(QStringLiteral("text/plain")) : QByteArray();
-}
-
-QImage drawn(QWidget *widget)
-{
-    QImage image(widget->size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
 
 } // namespace
 
@@ -186,10 +149,10 @@ void TstCopy::cleanup()
 void TstCopy::convert(const QString &data)
 {
     leftClick(edit, QPoint(edit->width() / 2, edit->height() / 2));
-    keys(edit, Qt::Key_A, Qt::ControlModifier);
-    keys(edit, Qt::Key_Delete);
+    press(edit, Qt::Key_A, Qt::ControlModifier);
+    press(edit, Qt::Key_Delete);
     type(data);
-    keys(edit, Qt::Key_Return);
+    press(edit, Qt::Key_Return);
 }
 
 void TstCopy::copyWholeText_data()
@@ -239,7 +202,7 @@ void TstCopy::copyWholeText()
         doubleClick(l, middle);
     } else if (how.startsWith("click")) {
         leftClick(l, middle);
-        keys(l, Qt::Key_A, Qt::ControlModifier);
+        press(l, Qt::Key_A, Qt::ControlModifier);
     } else if (how.startsWith("menu Select All")) {
         QMenu *menu = contextMenu(l, middle);
         QVERIFY(menu);
@@ -253,7 +216,7 @@ void TstCopy::copyWholeText()
         QVERIFY(choose(menu, "Copy"));
         QTRY_VERIFY(!QApplication::activePopupWidget());
     } else {
-        keys(l, Qt::Key_C, Qt::ControlModifier);
+        press(l, Qt::Key_C, Qt::ControlModifier);
     }
     // The characters alone, as UTF-8: no rich-text form beside them, no
     // line end after them.
@@ -345,7 +308,7 @@ void TstCopy::doubleClickSelectsWord()
     const int x = rightHalf ? int(std::floor(left + 0.8 * width))
                             : int(std::ceil(left + 0.2 * width));
     doubleClick(l, QPoint(x, l->height() / 2));
-    keys(l, Qt::Key_C, Qt::ControlModifier);
+    press(l, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clipboardBytes(), copied);
 }
 
@@ -377,7 +340,7 @@ void TstCopy::contextMenuEntries()
     QVERIFY(entryNamed(menu, "Copy")->isEnabled());
     QVERIFY(entryNamed(menu, "Select All")->isEnabled());
     // Escape closes the menu and copies nothing.
-    keys(menu, Qt::Key_Escape);
+    press(menu, Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(clipboardBytes(), kLeftAlone);
 }
@@ -397,7 +360,7 @@ void TstCopy::nothingSelectedCopiesNothing()
     if (how == "undone")
         tripleClick(l, middle);
     leftClick(l, middle);
-    keys(l, Qt::Key_C, Qt::ControlModifier);
+    press(l, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clipboardBytes(), kLeftAlone);
 }
 
@@ -420,7 +383,7 @@ void TstCopy::failurePictureCopiesNothing()
         QTest::mouseMove(windowOf(w.get()), QPoint(area.center().x(), y));
         QTest::mouseMove(windowOf(w.get()), QPoint(area.right(), y));
         QTest::mouseRelease(windowOf(w.get()), Qt::LeftButton, {}, QPoint(area.right(), y));
-        keys(w.get(), Qt::Key_C, Qt::ControlModifier);
+        press(w.get(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboardBytes(), kLeftAlone);
         QTest::mouseClick(windowOf(w.get()), Qt::RightButton, {}, area.center());
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
@@ -438,7 +401,7 @@ void TstCopy::copyLongText()
     // is 92 modulo 103: "|".
     const QString data(1000000, QLatin1Char('x'));
     edit->setText(data);
-    keys(edit, Qt::Key_Return);
+    press(edit, Qt::Key_Return);
     letEventLoopRun();
     QLabel *l = control(w.get(), "laFullBCContents");
     // The first click takes the focus from the field, which converts again.
@@ -446,7 +409,7 @@ void TstCopy::copyLongText()
     QElapsedTimer timer;
     timer.start();
     tripleClick(l, QPoint(20, l->height() / 2));
-    keys(l, Qt::Key_C, Qt::ControlModifier);
+    press(l, Qt::Key_C, Qt::ControlModifier);
     // Selecting and copying don't freeze the window.
     QVERIFY2(timer.elapsed() < 200, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(clipboardBytes(), QByteArray("\xC3\x8C") + data.toLatin1() + "|\xC3\x8E");
@@ -454,7 +417,7 @@ void TstCopy::copyLongText()
     const QFontMetrics metrics(l->font());
     const QString start = QString::fromUtf8("\u00CC") + QStringLiteral("xxx");
     drag(l, 0, l->contentsRect().left() + metrics.horizontalAdvance(start) + 1);
-    keys(l, Qt::Key_C, Qt::ControlModifier);
+    press(l, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clipboardBytes(), start.toUtf8());
 }
 
@@ -476,7 +439,7 @@ void TstCopy::clickingLabelFinishesEditing()
 {
     // Typed, but not yet converted.
     leftClick(edit, QPoint(edit->width() / 2, edit->height() / 2));
-    keys(edit, Qt::Key_A, Qt::ControlModifier);
+    press(edit, Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("PJJ123C"));
     QCOMPARE(caption(w.get(), "laBCData"), QStringLiteral("Welcome!"));
     // Leaving the field for the label is editing done: the label shows the
@@ -485,14 +448,14 @@ void TstCopy::clickingLabelFinishesEditing()
     leftClick(l, QPoint(5, l->height() / 2));
     QCOMPARE(caption(w.get(), "laBCData"), QStringLiteral("PJJ123C"));
     tripleClick(l, QPoint(l->width() / 2, l->height() / 2));
-    keys(l, Qt::Key_C, Qt::ControlModifier);
+    press(l, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clipboardBytes(), kPJJ123C);
     // Back in the field, Enter converts again.
     leftClick(edit, QPoint(edit->width() / 2, edit->height() / 2));
     QCOMPARE(QApplication::focusWidget(), edit);
-    keys(edit, Qt::Key_End);
+    press(edit, Qt::Key_End);
     type(QStringLiteral("9"));
-    keys(edit, Qt::Key_Return);
+    press(edit, Qt::Key_Return);
     QCOMPARE(caption(w.get(), "laBCData"), QStringLiteral("PJJ123C9"));
     QCOMPARE(edit->selectedText(), QStringLiteral("PJJ123C9"));
 }

@@ -34,18 +34,6 @@ const QByteArray kL9 = "\xC3\x8CL9\xC3\x83\xC3\x8E";
 // 104 + 5*1 = 109, which is 6 modulo 103: "&".
 const QByteArray kPercent = "\xC3\x8C%&\xC3\x8E";
 
-QWindow *windowOf(const QWidget *widget)
-{
-    return widget->window()->windowHandle();
-}
-
-// A key as the user presses it: to the window, which hands it to the control
-// with the focus.
-void press(const QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QTest::keyClick(windowOf(window), key, modifiers);
-}
-
 // Tab (a positive count) or Shift+Tab (a negative one), so many times.
 void tabs(const QWidget *window, int count)
 {
@@ -53,33 +41,10 @@ void tabs(const QWidget *window, int count)
         press(window, Qt::Key_Tab, count < 0 ? Qt::ShiftModifier : Qt::NoModifier);
 }
 
-// Types into the focused control key by key, the character as the key's
-// text, which also types characters outside ASCII.
-void type(const QString &text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
-                            QString(ch), Qt::NoModifier);
-}
-
-QByteArray clipboardBytes()
-{
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    return data ? data->data(QStringLiteral("text/plain")) : QByteArray();
-}
-
 QString focusName()
 {
     const QWidget *focus = QApplication::focusWidget();
     return focus ? focus->objectName() : QString();
-}
-
-QImage drawn(QWidget *widget)
-{
-    QImage image(widget->size(), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
 }
 
 // The columns of the image, its rim left out, that hold no pixel of about

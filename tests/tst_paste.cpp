@@ -27,23 +27,6 @@ const QString kEmpty = QString::fromUtf8("\u00CC!\u00CE");
 // = 2141, 81 modulo 103: "q".
 const QString kWelcome = QString::fromUtf8("\u00CCWelcome!q\u00CE");
 
-QWindow *windowOf(const QWidget *widget)
-{
-    return widget->window()->windowHandle();
-}
-
-void press(const QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QTest::keyClick(windowOf(widget), key, modifiers);
-}
-
-void type(const QString &text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
-                            QString(ch), Qt::NoModifier);
-}
-
 QAction *entryNamed(const QMenu *menu, const QString &name)
 {
     for (QAction *action : menu->actions())

@@ -163,7 +163,7 @@ private:
     QImage shot() const { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     QRect area(const char *name) const { return control<QWidget>(w.get(), name)->geometry(); }
     void addDarkRows();
-    QImage shotInRowsTheme(QColor &windowGround);
+    QImage shotInDark(const QColor &ground, const QColor &text);
 
     std::unique_ptr<TTarnekf1> w;
     QPalette light;
@@ -231,14 +231,11 @@ void TstTheme::addDarkRows()
     QTest::newRow("grey 90 ground, light grey text") << QColor(90, 90, 90) << QColor(220, 220, 220);
 }
 
-// The window in the dark theme of the test's row, whose ground it gives.
-QImage TstTheme::shotInRowsTheme(QColor &windowGround)
+// The window in a dark theme of that ground and text.
+QImage TstTheme::shotInDark(const QColor &ground, const QColor &text)
 {
-    QFETCH(QColor, ground);
-    QFETCH(QColor, text);
     QApplication::setPalette(darkPalette(ground, text));
     letEventLoopRun();
-    windowGround = ground;
     return shot();
 }
 
@@ -249,8 +246,9 @@ void TstTheme::darkTextsRead_data()
 
 void TstTheme::darkTextsRead()
 {
-    QColor ground;
-    const QImage image = shotInRowsTheme(ground);
+    QFETCH(QColor, ground);
+    QFETCH(QColor, text);
+    const QImage image = shotInDark(ground, text);
     int rows = 0;
     for (const QLabel *label : w->findChildren<QLabel *>()) {
         if (!label->isVisible() || label->text().isEmpty())
@@ -276,8 +274,9 @@ void TstTheme::darkBarsOnPaper_data()
 
 void TstTheme::darkBarsOnPaper()
 {
-    QColor ground;
-    const QImage image = shotInRowsTheme(ground);
+    QFETCH(QColor, ground);
+    QFETCH(QColor, text);
+    const QImage image = shotInDark(ground, text);
     const Bars bars = barsOf(image, area("laBarcode"));
     QVERIFY(bars.first >= 0);
     // Paper: lighter than the window, the bars dark on it.
@@ -303,9 +302,7 @@ void TstTheme::followsThemeChange()
 {
     const QImage before = shot();
     // Dark while running: paper comes, the address turns a lighter blue.
-    QApplication::setPalette(darkPalette(QColor(50, 50, 50), QColor(238, 238, 236)));
-    letEventLoopRun();
-    const QImage dark = shot();
+    const QImage dark = shotInDark(QColor(50, 50, 50), QColor(238, 238, 236));
     const Bars bars = barsOf(dark, area("laBarcode"));
     QCOMPARE(rgbText(bars.ground), QStringLiteral("255,255,255"));
     // The same bars, whole, moved right by the quiet zone.

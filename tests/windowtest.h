@@ -6,11 +6,15 @@
 #include "tarneku1.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <cstddef>
 
@@ -56,6 +60,50 @@ T *control(const QWidget *window, const char *name)
 inline QString caption(const QWidget *window, const char *name)
 {
     return control(window, name)->text();
+}
+
+// Input as the user gives it: to the window, whose Qt window hands it on.
+inline QWindow *windowOf(const QWidget *widget)
+{
+    return widget->window()->windowHandle();
+}
+
+// A point of the widget in its window's coordinates.
+inline QPoint inWindow(const QWidget *widget, QPoint local)
+{
+    return widget->mapTo(widget->window(), local);
+}
+
+// A key as the user presses it: to the window, which hands it to the control
+// with the focus.
+inline void press(const QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(windowOf(widget), key, modifiers);
+}
+
+// Types into the focused control key by key, the character as the key's
+// text, which also types characters outside ASCII.
+inline void type(const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
+                            QString(ch), Qt::NoModifier);
+}
+
+// The clipboard's plain text as another program reads it: its bytes.
+inline QByteArray clipboardBytes()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data ? data->data(QStringLiteral("text/plain")) : QByteArray();
+}
+
+// The widget and its children as drawn, on white.
+inline QImage drawn(QWidget *widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
 }
 
 // The row of a table of screens, each row with the dpi and dpr that Qt
