@@ -25,27 +25,6 @@ text_x=$((wx + 17)) text_y=$((wy + 180))
 bars_x=$((wx + 40)) bars_y=$((wy + 230))
 field_end_x=$((wx + 148)) field_y=$((wy + 99))
 
-hex() { od -An -tx1 | tr -s ' \n' ' '; }
-
-# Bytes from backslash escapes, e.g. bytes '\xc3\x8c'.
-bytes() { printf '%b' "$1"; }
-
-clipboard() { # [SELECTION]
-    xclip -o -selection "${1:-clipboard}" -t UTF8_STRING 2>/dev/null || true
-}
-
-leave_alone() {
-    printf 'left alone' | xclip -i -selection clipboard
-    sleep 0.2
-}
-
-expect_clipboard() { # PRINTF-BYTES WHAT [SELECTION]
-    local want got
-    want=$(bytes "$1" | hex)
-    got=$(clipboard "${3:-clipboard}" | hex)
-    if [ "$got" = "$want" ]; then pass "$2: $want"; else fail "$2: got $got, not $want"; fi
-}
-
 # Only plain text is offered: no rich-text form of the label's font.
 expect_plain_text_only() { # WHAT
     local targets

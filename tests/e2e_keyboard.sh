@@ -20,27 +20,6 @@ start_xvfb
 tarnek_start "$exe"
 field_x=$((tarnek_x + 148)) field_y=$((tarnek_y + 99))
 
-hex() { od -An -tx1 | tr -s ' \n' ' '; }
-
-# Bytes from backslash escapes, e.g. bytes '\xc3\x8c'.
-bytes() { printf '%b' "$1"; }
-
-clipboard() {
-    xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null || true
-}
-
-leave_alone() {
-    printf 'left alone' | xclip -i -selection clipboard
-    sleep 0.2
-}
-
-expect_clipboard() { # PRINTF-BYTES WHAT
-    local want got
-    want=$(bytes "$1" | hex)
-    got=$(clipboard | hex)
-    if [ "$got" = "$want" ]; then pass "$2: $want"; else fail "$2: got $got, not $want"; fi
-}
-
 keys() { # KEY...
     xdotool key --delay 60 "$@"
     sleep 0.3

@@ -115,6 +115,51 @@ scan_screen() {
     zbarimg --quiet --raw "$e2e_work/screen.png" 2>/dev/null || true
 }
 
+expect_scan() { # DATA WHAT
+    local got
+    got=$(scan_screen)
+    if [ "$got" = "$1" ]; then pass "$2 scans as \"$1\""; else fail "$2: decoded \"$got\", not \"$1\""; fi
+}
+
+# The clipboard's bytes as another program reads them (xclip).
+hex() { od -An -tx1 | tr -s ' \n' ' '; }
+
+# Bytes from backslash escapes, e.g. bytes '\xc3\x8c'.
+bytes() { printf '%b' "$1"; }
+
+clipboard() { # [SELECTION]
+    xclip -o -selection "${1:-clipboard}" -t UTF8_STRING 2>/dev/null || true
+}
+
+# Puts another program's text on the clipboard, which a copy must replace.
+leave_alone() {
+    printf 'left alone' | xclip -i -selection clipboard
+    sleep 0.2
+}
+
+expect_clipboard() { # PRINTF-BYTES WHAT [SELECTION]
+    local want got
+    want=$(bytes "$1" | hex)
+    got=$(clipboard "${3:-clipboard}" | hex)
+    if [ "$got" = "$want" ]; then pass "$2: $want"; else fail "$2: got $got, not $want"; fi
+}
+
+# The tests of the set-up tools run them on stand-ins of the commands they
+# call: stub NAME BODY writes the script $stubs/NAME. The expectations read
+# the last run's exit code, $status, and its output, the file $run_out.
+stub() { # NAME BODY
+    printf '#!/bin/sh\n%s\n' "$2" >"$stubs/$1"
+    chmod +x "$stubs/$1"
+}
+expect_status() { # WANT WHAT
+    if [ "$status" = "$1" ]; then pass "$2: exit code $1"
+    else fail "$2: exit code $status, not $1"; sed 's/^/    /' "$run_out"; fi
+}
+expect_said() { # TEXT WHAT
+    if grep -q -F -- "$1" "$run_out"; then pass "$2"
+    else fail "$2: the output lacks \"$1\""; sed 's/^/    /' "$run_out"; fi
+}
+
 # Lines of text in an image of a message box: runs of pixel rows with dark ink
 # in its left two fifths, which hold the start of every line and none of the
 # OK button (Qt's styles set it at the right).

@@ -31,12 +31,6 @@ start() {
     sleep 0.5
 }
 
-# What the decoder reads on the screen; empty when it finds no barcode.
-scan() {
-    import -window root "$work/screen.png"
-    zbarimg --quiet --raw "$work/screen.png" 2>/dev/null || true
-}
-
 # Replaces the field's text by typing, then presses Enter.
 convert_text() {
     xdotool key --clearmodifiers ctrl+a BackSpace
@@ -45,15 +39,9 @@ convert_text() {
     sleep 0.4
 }
 
-expect_scan() { # DATA WHAT
-    local got
-    got=$(scan)
-    if [ "$got" = "$1" ]; then pass "$2 scans as \"$1\""; else fail "$2: decoded \"$got\", not \"$1\""; fi
-}
-
 expect_no_bars() { # WHAT
     local got
-    got=$(scan)
+    got=$(scan_screen)
     if [ -z "$got" ]; then pass "$1 shows no bars"; else fail "$1: decoded \"$got\""; fi
 }
 

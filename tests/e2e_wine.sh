@@ -109,12 +109,6 @@ start_app() {
     client_y=$((frame_y + frame_h - client_h - side))
 }
 
-expect_scan() { # DATA WHAT
-    local got
-    got=$(scan_screen)
-    if [ "$got" = "$1" ]; then pass "$2 scans as \"$1\""; else fail "$2: decoded \"$got\", not \"$1\""; fi
-}
-
 # Clicks at a point of the client area given in design pixels (96 per inch).
 click_at() { # X Y
     xdotool mousemove $((client_x + $1 * dpi / 96)) $((client_y + $2 * dpi / 96)) click 1
@@ -141,6 +135,15 @@ box_stays_open() {
     done
 }
 
+# The first and last columns of an image with ink darker than THRESHOLD:
+# sets ink_first, ink_last (empty when there is none).
+ink_columns() { # IMAGE THRESHOLD
+    read -r ink_first ink_last < <(convert "$1" -colorspace Gray -threshold "$2" \
+        -negate -scale 'x1!' -depth 8 txt:- |
+        awk -F'[,:]' 'NR > 1 && $0 !~ /gray\(0\)/ { if (first == "") first = $1; last = $1 }
+                      END { print first, last }') || true
+}
+
 # The columns with the dark ink of a button's caption, within the button's
 # frame: sets ink_first, ink_last (empty when there is none) and inner_w.
 button_ink() { # LEFT TOP WIDTH HEIGHT (design pixels)
@@ -148,10 +151,7 @@ button_ink() { # LEFT TOP WIDTH HEIGHT (design pixels)
     local w=$(($3 * dpi / 96)) h=$(($4 * dpi / 96))
     inner_w=$((w - 2))
     import -window root -crop "${inner_w}x$((h - 6))+$((x + 1))+$((y + 3))" +repage "$e2e_work/button.png"
-    read -r ink_first ink_last < <(convert "$e2e_work/button.png" -colorspace Gray -threshold 40% \
-        -negate -scale 'x1!' -depth 8 txt:- |
-        awk -F'[,:]' 'NR > 1 && $0 !~ /gray\(0\)/ { if (first == "") first = $1; last = $1 }
-                      END { print first, last }') || true
+    ink_columns "$e2e_work/button.png" 40%
 }
 
 # A caption fits its button when its ink keeps clear of the button's sides:
@@ -217,10 +217,7 @@ start_app
 if [ -z "$(scan_screen)" ]; then pass "without the barcode font: no bars"
 else fail "without the barcode font the screen scans as \"$(scan_screen)\""; fi
 import -window root -crop "${client_w}x14+$client_x+$((client_y + 200))" +repage "$e2e_work/notice.png"
-read -r ink_first ink_last < <(convert "$e2e_work/notice.png" -colorspace Gray -threshold 50% -negate \
-    -scale 'x1!' -depth 8 txt:- |
-    awk -F'[,:]' 'NR > 1 && $0 !~ /gray\(0\)/ { if (first == "") first = $1; last = $1 }
-                  END { print first, last }') || true
+ink_columns "$e2e_work/notice.png" 50%
 want=$(tahoma_width "$notice" 11)
 got=$((${ink_last:-0} - ${ink_first:-0} + 1))
 if [ -n "$ink_first" ] && [ "$ink_first" -ge 15 ] && [ "$ink_last" -lt $((client_w - 2)) ] &&

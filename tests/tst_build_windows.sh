@@ -16,10 +16,6 @@ src=$(realpath "$(dirname "$0")/..")
 need_commands flock sha256sum stat
 stubs=$e2e_work/stubs
 mkdir -p "$stubs"
-stub() { # NAME BODY
-    printf '#!/bin/sh\n%s\n' "$2" >"$stubs/$1"
-    chmod +x "$stubs/$1"
-}
 # Every call of a stub is logged, one line each, to $STUB_LOG.
 stub dpkg-query 'for p; do :; done
 case $p in qt6-base-dev) echo 6.4.2+dfsg-10 ;; *) echo 1.0-1 ;; esac'
@@ -88,24 +84,17 @@ make_clone() { # DIR
 }
 
 # One case: runs the clone's build-windows with HOME in the case's folder
-# (VAR=VALUE words first); sets $status, output in $dir/out.
+# (VAR=VALUE words first); sets $status, output in $run_out.
 home=$e2e_work/home
+run_out=$e2e_work/out
 clone=$e2e_work/clone
 make_clone "$clone"
 run() { # [VAR=VALUE...]
     : >"$e2e_work/calls"
     status=0
     env -u XDG_CACHE_HOME HOME="$home" PATH="$stubs:$PATH" STUB_LOG="$e2e_work/calls" \
-        STUB_ZIP_LIST="$e2e_work/zipped" "$@" "$clone/tools/build-windows" >"$e2e_work/out" 2>&1 \
+        STUB_ZIP_LIST="$e2e_work/zipped" "$@" "$clone/tools/build-windows" >"$run_out" 2>&1 \
         </dev/null || status=$?
-}
-expect_status() { # WANT WHAT
-    if [ "$status" = "$1" ]; then pass "$2: exit code $1"
-    else fail "$2: exit code $status, not $1"; sed 's/^/    /' "$e2e_work/out"; fi
-}
-expect_said() { # TEXT WHAT
-    if grep -q -F -- "$1" "$e2e_work/out"; then pass "$2"
-    else fail "$2: the output lacks \"$1\""; sed 's/^/    /' "$e2e_work/out"; fi
 }
 expect_called() { # PATTERN YES|NO WHAT
     local found=NO

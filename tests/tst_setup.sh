@@ -24,10 +24,6 @@ fi
 
 stubs=$e2e_work/stubs
 mkdir -p "$stubs"
-stub() { # NAME BODY
-    printf '#!/bin/sh\n%s\n' "$2" >"$stubs/$1"
-    chmod +x "$stubs/$1"
-}
 # Every call of a stub is logged, one line each, to $STUB_LOG.
 stub apt-get 'echo "apt-get $*" >>"$STUB_LOG"
 case "$*" in *install*) [ -z "${STUB_APT_FAIL:-}" ] || { echo "E: Unable to locate package $STUB_APT_FAIL" >&2; exit 100; } ;; esac'
@@ -76,6 +72,7 @@ make_clone() { # DIR
 # One case: its own folder with HOME, TMPDIR and the stubs' call log.
 new_case() { # NAME
     dir="$e2e_work/case-$1"
+    run_out=$dir/out
     mkdir -p "$dir/home" "$dir/tmp"
     : >"$dir/calls"
 }
@@ -89,14 +86,6 @@ run() { # [VAR=VALUE...] COMMAND...
         "$@" >"$dir/out" 2>&1 </dev/null || status=$?
 }
 
-expect_status() { # WANT WHAT
-    if [ "$status" = "$1" ]; then pass "$2: exit code $1"
-    else fail "$2: exit code $status, not $1"; sed 's/^/    /' "$dir/out"; fi
-}
-expect_said() { # TEXT WHAT
-    if grep -q -F -- "$1" "$dir/out"; then pass "$2"
-    else fail "$2: the output lacks \"$1\""; sed 's/^/    /' "$dir/out"; fi
-}
 expect_calls() { # EXACT CALL LOG WHAT
     local got
     got=$(cat "$dir/calls")
@@ -371,7 +360,7 @@ fi
 
 # The silent registry, started first.
 wait_for() { for _ in $(seq 600); do [ -s "$1" ] && return 0; sleep 0.1; done; return 1; }
-dir=$silent_dir
+dir=$silent_dir run_out=$silent_dir/out
 if wait_for "$silent_dir/end"; then
     status=$(cat "$silent_dir/status")
     took=$(($(cat "$silent_dir/end") - start_silent))
