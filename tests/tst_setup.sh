@@ -42,7 +42,7 @@ stub id 'if [ -n "${STUB_UID:-}" ]; then
 fi
 exec /usr/bin/id "$@"'
 # A barcode font answers only once one is in the user's fonts.
-stub fc-match 'if [ -e "$HOME/.local/share/fonts/libre-barcode-128/libre-barcode-128.woff" ]; then
+stub fc-match 'if [ -e "$HOME/.local/share/fonts/libre-barcode-128/LibreBarcode128-Regular.ttf" ]; then
     echo "Libre Barcode 128"; else echo "DejaVu Sans"; fi'
 stub fc-cache ':'
 # npm pack as a registry would answer: a package whose font file is not the
@@ -217,6 +217,52 @@ expect_said "is not the Libre Barcode 128 font this expects (its SHA-256 differs
 expect_nothing_at "$dir/$user_font" "tampered: the font and its folder are gone"
 expect_nothing_at "$dir/$user_conf" "tampered: the alias is gone"
 
+# The WOFF file that an earlier set-up installed, which document programs
+# cannot use: it is the source of the TrueType file that replaces it, with no
+# registry to fetch from.
+if [ -n "$real_font" ]; then
+    new_case font-earlier-woff
+    make_clone "$dir/clone"
+    mkdir -p "$dir/$user_font" "$(dirname "$dir/$user_conf")"
+    cp "$real_font" "$dir/$user_font/libre-barcode-128.woff"
+    echo "licence" >"$dir/$user_font/LICENSE"
+    echo "<fontconfig/>" >"$dir/$user_conf"
+    run STUB_NPM=wrong "$dir/clone/tools/code128-font" user
+    expect_status 0 "an earlier set-up's WOFF font"
+    expect_said "Replacing the WOFF file of an earlier set-up" "earlier WOFF: says it replaces it"
+    expect_not_called npm "earlier WOFF: nothing fetched"
+    got=$(cd "$dir/$user_font" && ls -A | tr '\n' ' ')
+    if [ "$got" = "LICENSE LibreBarcode128-Regular.ttf " ]; then pass "earlier WOFF: only the TrueType file and its licence are left"
+    else fail "earlier WOFF: the font folder holds $got"; fi
+    if grep -q -F "<dir>$dir/home/.local/share/fonts/libre-barcode-128</dir>" "$dir/$user_conf" &&
+        grep -q -F "<string>Code 128</string>" "$dir/$user_conf"; then pass "earlier WOFF: the alias is written again"
+    else fail "earlier WOFF: the alias file is $(cat "$dir/$user_conf")"; fi
+    # The font is in place: a second run fetches nothing and keeps it.
+    run STUB_NPM=wrong "$dir/clone/tools/code128-font" user
+    expect_status 0 "a second run over the TrueType font"
+    expect_said "The Libre Barcode 128 font is installed for this user" "second run: says it is installed"
+    expect_not_called npm "second run: nothing fetched"
+    expect_there "$dir/$user_font/LibreBarcode128-Regular.ttf" "second run: the TrueType file stays"
+    expect_empty_tmp "earlier WOFF"
+else
+    echo "SKIP: replacing an earlier WOFF font needs the verified font (FONTCONFIG_FILE)"
+fi
+
+# A TrueType file in the user's fonts that is not the one made from the
+# pinned font is removed, and no good one can be fetched.
+new_case font-tampered-ttf
+make_clone "$dir/clone"
+mkdir -p "$dir/$user_font" "$(dirname "$dir/$user_conf")"
+echo "tampered" >"$dir/$user_font/LibreBarcode128-Regular.ttf"
+echo "licence" >"$dir/$user_font/LICENSE"
+echo "<fontconfig/>" >"$dir/$user_conf"
+run STUB_NPM=wrong "$dir/clone/tools/code128-font" user
+expect_status 1 "a tampered TrueType font in the user's fonts"
+expect_said "LibreBarcode128-Regular.ttf is not the Libre Barcode 128 font this expects (its SHA-256 differs): removed it" \
+    "tampered TrueType file: says it removed it"
+expect_nothing_at "$dir/$user_font" "tampered TrueType file: the font and its folder are gone"
+expect_nothing_at "$dir/$user_conf" "tampered TrueType file: the alias is gone"
+
 if [ -n "$real_font" ]; then
     new_case font-tampered-cache
     make_clone "$dir/clone"
@@ -228,6 +274,10 @@ if [ -n "$real_font" ]; then
     if cmp -s "$cache/libre-barcode-128.woff" "$real_font"; then pass "tampered cache: replaced by the real font"
     else fail "tampered cache: the cached file is not the real font"; fi
     expect_said "$cache/fonts.conf" "tampered cache: prints the fontconfig file"
+    expect_there "$cache/fonts/LibreBarcode128-Regular.ttf" "tampered cache: the TrueType file is made"
+    if grep -q -x -F "  <dir>$cache/fonts</dir>" "$cache/fonts.conf" && ! grep -q -x -F "  <dir>$cache</dir>" "$cache/fonts.conf"
+    then pass "tampered cache: fontconfig is given the TrueType folder, not the WOFF's"
+    else fail "tampered cache: the fontconfig file's folders are $(grep '<dir>' "$cache/fonts.conf")"; fi
     expect_empty_tmp "tampered cache"
 else
     echo "SKIP: fetching a tampered cache again needs the verified font (FONTCONFIG_FILE)"
@@ -304,7 +354,9 @@ theirs=("$dir/home/.local/bin/other" "$dir/$data/applications/other.desktop" "$i
         "$icons/icon-theme.cache" "$dir/$data/fonts/other.ttf")
 for f in "${ours[@]}" "${theirs[@]}"; do mkdir -p "$(dirname "$f")"; touch "$f"; done
 mkdir -p "$dir/$user_font" "$(dirname "$dir/$user_conf")"
-touch "$dir/$user_font/libre-barcode-128.woff" "$dir/$user_font/LICENSE" "$dir/$user_conf"
+# The TrueType file, and a WOFF file of an earlier set-up beside it.
+touch "$dir/$user_font/LibreBarcode128-Regular.ttf" "$dir/$user_font/libre-barcode-128.woff" \
+    "$dir/$user_font/LICENSE" "$dir/$user_conf"
 run "$dir/clone/tools/uninstall"
 expect_status 0 "tools/uninstall"
 expect_said "Removing Tarnek from $dir/home/.local: the program, its menu entry and icons" "uninstall: says what it removes"
@@ -313,7 +365,7 @@ for f in "${theirs[@]}"; do expect_there "$f" "uninstall: ${f#"$dir/home/"} stay
 expect_nothing_at "$icons/512x512" "uninstall: a folder that held only Tarnek's icon goes"
 expect_nothing_at "$dir/$data/metainfo" "uninstall: the metainfo folder, empty, goes"
 expect_called "gtk-update-icon-cache -q -t -f $icons" "uninstall: the icon cache there is refreshed"
-expect_there "$dir/$user_font/libre-barcode-128.woff" "uninstall: the barcode font stays"
+expect_there "$dir/$user_font/LibreBarcode128-Regular.ttf" "uninstall: the barcode font stays"
 expect_said "The Libre Barcode 128 font stays (documents set in it need it); to remove it too: $dir/clone/tools/uninstall --font" \
     "uninstall: says that the font stays, and the command that removes it"
 run "$dir/clone/tools/uninstall" --font
