@@ -1,24 +1,34 @@
 # SPDX-License-Identifier: MIT
-"""Writes word-processor documents that set texts in the font "Code 128".
+"""Word-processor documents of barcode texts, and the page's measures.
 
-    barcode_document.py FONT DIR TEXT-FILE...
+    barcode_document.py write OUT.fodt FONT-FILE FAMILY POINTS TEXT-FILE...
+    barcode_document.py longest FONT-FILE POINTS
+    barcode_document.py module IMAGE.pgm DPI DATA-LENGTH
 
-FONT is the barcode font as fetched (WOFF, which LibreOffice cannot load,
-or TrueType/OpenType). It is written to DIR/fonts as TrueType, and DIR/fonts.conf
-is a fontconfig file that knows no other fonts and lets that font answer to
-"Code 128". Each TEXT-FILE holds one text as UTF-8 bytes, exactly as copied;
-DIR/NAME.fodt (NAME from the text file's name) is a flat OpenDocument text
-with that text as its one paragraph, in "Code 128" at 48 points.
+write: OUT.fodt is a flat OpenDocument text on an A4 page with margins of
+2 cm, each text its own paragraph in the font FAMILY at POINTS, with an empty
+paragraph between them. Each TEXT-FILE holds one text as UTF-8 bytes, exactly
+as copied. Fails when a text is wider than the line, measured with the
+advances of the barcode font FONT-FILE.
 
-Prints the font's PostScript name, which a PDF made from the documents names.
+longest: the most data characters whose barcode (Start, data, check
+character, Stop) fits one line of that page at POINTS, from the font's
+advance widths.
+
+module: the width of one bar module in millimetres, measured in a grey
+image of the page at DPI whose first ink is a barcode of DATA-LENGTH data
+characters: the span from its first bar to its last is 11 modules for each
+of Start, the data and the check character and 13 for Stop.
 """
 
-import os
+import math
 import re
 import sys
-from xml.sax.saxutils import escape
+from xml.sax.saxutils import escape, quoteattr
 
-from fontTools.ttLib import TTFont
+PAGE_WIDTH_MM = 210.0
+MARGIN_MM = 20.0
+LINE_MM = PAGE_WIDTH_MM - 2 * MARGIN_MM
 
 DOCUMENT = """<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -28,31 +38,27 @@ DOCUMENT = """<?xml version="1.0" encoding="UTF-8"?>
  xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
  office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
  <office:font-face-decls>
-  <style:font-face style:name="Code 128" svg:font-family="&apos;Code 128&apos;"/>
+  <style:font-face style:name={family} svg:font-family={quoted_family}/>
  </office:font-face-decls>
  <office:automatic-styles>
   <style:style style:name="Barcode" style:family="paragraph">
-   <style:text-properties style:font-name="Code 128" fo:font-size="48pt"/>
+   <style:text-properties style:font-name={family} fo:font-size="{points}pt"/>
   </style:style>
+  <style:page-layout style:name="Page">
+   <style:page-layout-properties fo:page-width="{page}mm" fo:page-height="297mm"
+    fo:margin-top="{margin}mm" fo:margin-bottom="{margin}mm"
+    fo:margin-left="{margin}mm" fo:margin-right="{margin}mm"/>
+  </style:page-layout>
  </office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Standard" style:page-layout-name="Page"/>
+ </office:master-styles>
  <office:body>
   <office:text>
-   <text:p text:style-name="Barcode">{text}</text:p>
+{paragraphs}
   </office:text>
  </office:body>
 </office:document>
-"""
-
-FONTCONFIG = """<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <dir>{fonts}</dir>
-  <cachedir>{cache}</cachedir>
-  <match target="pattern">
-    <test name="family"><string>Code 128</string></test>
-    <edit name="family" mode="assign" binding="strong"><string>{family}</string></edit>
-  </match>
-</fontconfig>
 """
 
 
@@ -66,26 +72,79 @@ def paragraph_text(text):
     return re.sub(r"  +", spaces, escape(text))
 
 
-def main():
-    font_path, out_dir, *text_files = sys.argv[1:]
-    out_dir = os.path.abspath(out_dir)
-    fonts = os.path.join(out_dir, "fonts")
-    os.makedirs(fonts, exist_ok=True)
-    font = TTFont(font_path)
-    font.flavor = None  # plain TrueType/OpenType, not WOFF
-    font.save(os.path.join(fonts, "code128.ttf"))
-    names = font["name"]
-    family = names.getDebugName(1)
-    with open(os.path.join(out_dir, "fonts.conf"), "w", encoding="utf-8") as f:
-        f.write(FONTCONFIG.format(fonts=escape(fonts), cache=escape(os.path.join(out_dir, "cache")),
-                                  family=escape(family)))
+def advances(font_file):
+    """The font's advance of each character, in em."""
+    from fontTools.ttLib import TTFont
+    font = TTFont(font_file)
+    per_em = font["head"].unitsPerEm
+    metrics = font["hmtx"]
+    return {chr(code): metrics[glyph][0] / per_em for code, glyph in font.getBestCmap().items()}
+
+
+def width_mm(text, advance, points):
+    return sum(advance[ch] for ch in text) * points * 25.4 / 72
+
+
+def write(out, font_file, family, points, text_files):
+    advance = advances(font_file)
+    paragraphs = []
     for path in text_files:
         with open(path, "rb") as f:
             text = f.read().decode("utf-8")  # strict: bad bytes fail here
-        name = os.path.splitext(os.path.basename(path))[0]
-        with open(os.path.join(out_dir, name + ".fodt"), "w", encoding="utf-8") as f:
-            f.write(DOCUMENT.format(text=paragraph_text(text)))
-    print(names.getDebugName(6))
+        width = width_mm(text, advance, float(points))
+        if width > LINE_MM:
+            sys.exit(f"{path}: {width:.1f} mm wide at {points} pt, wider than the line ({LINE_MM} mm)")
+        paragraphs.append(f'   <text:p text:style-name="Barcode">{paragraph_text(text)}</text:p>')
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(DOCUMENT.format(family=quoteattr(family), quoted_family=quoteattr(f"'{family}'"),
+                                points=points, page=PAGE_WIDTH_MM, margin=MARGIN_MM,
+                                paragraphs='\n   <text:p text:style-name="Barcode"/>\n'.join(paragraphs)))
+
+
+def longest(font_file, points):
+    advance = advances(font_file)
+    # Start B, the check character (any value: they are all as wide as a
+    # data character) and Stop.
+    frame = width_mm("\u00cc" + "A" + "\u00ce", advance, points)
+    print(math.floor((LINE_MM - frame) / width_mm("A", advance, points)))
+
+
+def read_pgm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = data.split(maxsplit=4)
+    if fields[0] != b"P5" or int(fields[3]) != 255:
+        sys.exit(f"{path}: not an 8-bit grey PGM image")
+    width, height = int(fields[1]), int(fields[2])
+    pixels = fields[4]
+    return width, height, [pixels[y * width:(y + 1) * width] for y in range(height)]
+
+
+def module(image, dpi, data_length):
+    width, height, rows = read_pgm(image)
+    dark = [[x for x in range(width) if row[x] < 128] for row in rows]
+    first = next((y for y in range(height) if dark[y]), None)
+    if first is None:
+        sys.exit(f"{image}: no ink")
+    last = first
+    while last + 1 < height and dark[last + 1]:
+        last += 1
+    middle = dark[(first + last) // 2]
+    span_px = middle[-1] - middle[0] + 1
+    modules = 11 * (data_length + 2) + 13
+    print(f"{span_px / modules * 25.4 / dpi:.3f}")
+
+
+def main():
+    command, *args = sys.argv[1:]
+    if command == "write":
+        write(args[0], args[1], args[2], args[3], args[4:])
+    elif command == "longest":
+        longest(args[0], float(args[1]))
+    elif command == "module":
+        module(args[0], float(args[1]), int(args[2]))
+    else:
+        sys.exit(__doc__)
 
 
 if __name__ == "__main__":
