@@ -2,12 +2,15 @@
 // The window in the desktop's theme: the design's own colours in a light one;
 // in a dark one every text readable on its ground and the bars dark on light
 // paper with a quiet zone, so that a scanner reads them off the screen; and a
-// change of theme while the program runs. Checked on the drawn pixels.
+// change of theme while the program runs; the same colours while the window
+// is inactive behind a message box. Checked on the drawn pixels.
 #include "windowtest.h"
 
+#include <QDialog>
 #include <QHash>
 #include <QImage>
 #include <QPalette>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -158,6 +161,8 @@ private slots:
     void darkBarsOnPaper();
     void followsThemeChange();
     void darkFailureLeavesNoPaper();
+    void coloursWhileInactive_data();
+    void coloursWhileInactive();
 
 private:
     QImage shot() const { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -346,6 +351,69 @@ void TstTheme::darkFailureLeavesNoPaper()
         for (int x = row.left(); x <= row.right(); ++x)
             light += !message.contains(x, y) && luminance(image.pixel(x, y)) > 0.5;
     QCOMPARE(light, 0);
+}
+
+void TstTheme::coloursWhileInactive_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// A theme may give an inactive window other text colours; the design's
+// colours hold in every colour group. The window is made inactive as the user
+// makes it: a click on the address opens "URL copied to clipboard" over it.
+void TstTheme::coloursWhileInactive()
+{
+    QFETCH(bool, dark);
+    if (dark) {
+        QPalette p = darkPalette(QColor(50, 50, 50), QColor(238, 238, 236));
+        // Inactive text dimmed, as some themes have it.
+        p.setColor(QPalette::Inactive, QPalette::WindowText, QColor(150, 150, 150));
+        QApplication::setPalette(p);
+    } else {
+        QPalette p = light;
+        p.setColor(QPalette::Inactive, QPalette::WindowText, QColor(110, 110, 110));
+        QApplication::setPalette(p);
+    }
+    letEventLoopRun();
+    QVERIFY(w->isActiveWindow());
+    const QImage active = shot();
+    // Photographed from within the box's own loop, once the window has
+    // become inactive (or a second has passed), then the box is closed.
+    QImage inactive;
+    bool stillActive = true;
+    int waited = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || (w->isActiveWindow() && ++waited < 50))
+            return;
+        stillActive = w->isActiveWindow();
+        inactive = shot();
+        box->accept();
+        poll.stop();
+    });
+    poll.start();
+    auto *address = control(w.get(), "laTxtLinkToTut");
+    QTest::mouseClick(windowOf(address), Qt::LeftButton, {}, inWindow(address, address->rect().center()));
+    QTRY_VERIFY(!inactive.isNull());
+    QVERIFY(!stillActive);
+    // The fixed colours: in a light window all of the design's; in a dark
+    // one the coloured texts and the bars on their paper (black text there
+    // takes the theme's text colour, of whichever group).
+    QStringList fixed{"laTxtLinkToTut", "laClickMe", "laBarcode"};
+    if (!dark)
+        fixed << "laFullBCContents" << "laBCData" << "laChkChar";
+    for (const QString &name : fixed) {
+        const QRect r = area(qPrintable(name));
+        QVERIFY2(active.copy(r) == inactive.copy(r), qPrintable(name));
+    }
+    // And the address is still its blue, not the inactive text colour.
+    const QRect r = area("laTxtLinkToTut");
+    const QRgb text = textOf(inactive, r, groundOf(inactive, r));
+    QVERIFY2(qBlue(text) > std::max(qRed(text), qGreen(text)) + 60, qPrintable(rgbText(text)));
 }
 
 TARNEK_WINDOW_TEST_MAIN(TstTheme)
