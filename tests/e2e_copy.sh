@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # End to end: the user copies the barcode text out of the real program under
-# Xvfb with the real mouse and keyboard (xdotool): drag, triple click, Ctrl+C
-# and the labels' context menu. Another program (xclip) then reads the
-# clipboard and the primary selection, which must hold the whole text's UTF-8
-# bytes and nothing else.
+# Xvfb with the real mouse and keyboard (xdotool): drag (also from a few
+# pixels into the text, or from left of it), double and triple click, Ctrl+C
+# with and without a selection, and the labels' context menu. Another program
+# (xclip) then reads the clipboard and the primary selection, which must hold
+# the whole text's UTF-8 bytes and nothing else; a plain click leaves the
+# primary selection as it was.
 #
 #   e2e_copy.sh PATH/TO/Tarnek
 set -euo pipefail
@@ -81,6 +83,43 @@ sleep 0.2
 expect_clipboard '\xc3\x8cWelcome!q\xc3\x8e' "drag and Ctrl+C copy the whole text"
 expect_plain_text_only "drag and Ctrl+C"
 
+# Drags that start a few pixels into the Start character, or left of the
+# text in the window's margin, start at the text's beginning.
+for from in 19 6; do
+    leave_alone
+    drag $((wx + from)) $((wx + 380)) "$text_y"
+    xdotool key ctrl+c
+    sleep 0.2
+    expect_clipboard '\xc3\x8cWelcome!q\xc3\x8e' "a drag from x $from (the text starts at 16) copies the whole text"
+done
+
+# A double click takes the whole text, not the "word" up to the hyphen; so
+# does a short drag on the bars.
+tarnek_convert "INV-2027-000123"
+leave_alone
+xdotool mousemove $((wx + 60)) "$text_y" click --repeat 2 --delay 80 1
+sleep 0.2
+expect_clipboard '\xc3\x8cINV-2027-000123t\xc3\x8e' "a double click offers the whole text as the primary selection" primary
+xdotool key ctrl+c
+sleep 0.2
+expect_clipboard '\xc3\x8cINV-2027-000123t\xc3\x8e' "a double click and Ctrl+C copy the whole text"
+leave_alone
+drag "$bars_x" $((bars_x + 30)) "$bars_y"
+xdotool key ctrl+c
+sleep 0.2
+expect_clipboard '\xc3\x8cINV-2027-000123t\xc3\x8e' "a short drag on the bars and Ctrl+C copy the whole text"
+
+# A plain click selects nothing and leaves the primary selection as it was;
+# Ctrl+C then copies the whole text, as the menu's Copy does.
+printf 'left alone' | xclip -i -selection primary
+leave_alone
+xdotool mousemove $((wx + 60)) "$text_y" click 1
+sleep 0.3
+expect_clipboard 'left alone' "a plain click leaves the primary selection" primary
+xdotool key ctrl+c
+sleep 0.2
+expect_clipboard '\xc3\x8cINV-2027-000123t\xc3\x8e' "a plain click and Ctrl+C copy the whole text"
+
 # An ampersand in the data, a triple click on the bars, the menu's Copy.
 tarnek_convert "R&D"
 leave_alone
@@ -132,6 +171,8 @@ xdotool key ctrl+c
 triple_click "$bars_x" "$bars_y"
 xdotool key ctrl+c
 sleep 0.2
+xdotool mousemove "$text_x" "$text_y" click 1
+xdotool key ctrl+c
 xdotool mousemove "$text_x" "$text_y" click 3
 sleep 0.3
 xdotool key Escape

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # End to end: the user copies the barcode text out of the real program under
 # Xvfb with the keyboard alone (xdotool keys): Tab to the whole text or the
-# bars, Ctrl+C; the Menu key and Shift+F10 and the menu's Copy. Another
+# bars, Ctrl+C; the Menu key and Shift+F10, which open the menu with Copy
+# ready for Return; Return and keypad Enter on the buttons. Another
 # program (xclip) then reads the clipboard, which must hold the whole text's
 # UTF-8 bytes and nothing else. Then text with a line end is pasted into the
 # field with Ctrl+V and with the middle button (the primary selection): the
@@ -55,7 +56,7 @@ leave_alone
 keys shift+Tab ctrl+c
 expect_clipboard '\xc3\x8cPJJ123CW\xc3\x8e' "typed, Shift+Tab to the bars, Ctrl+C copies it"
 
-# The Menu key opens the bars' menu, once; Down, Enter chooses Copy.
+# The Menu key opens the bars' menu, once, Copy highlighted: Return copies.
 leave_alone
 keys Menu
 n=$(menus)
@@ -64,8 +65,8 @@ if [ "$n" = 1 ]; then
 else
     fail "the Menu key opens $n menus"
 fi
-keys Down Return
-expect_clipboard '\xc3\x8cPJJ123CW\xc3\x8e' "the Menu key, the menu's Copy"
+keys Return
+expect_clipboard '\xc3\x8cPJJ123CW\xc3\x8e' "the Menu key, Return: the menu's Copy"
 
 # Shift+Tab to the text; Shift+F10 opens its menu.
 leave_alone
@@ -76,8 +77,8 @@ if [ "$n" = 1 ]; then
 else
     fail "Shift+F10 opens $n menus"
 fi
-keys Down Return
-expect_clipboard '\xc3\x8cPJJ123CW\xc3\x8e' "Shift+F10, the menu's Copy"
+keys Return
+expect_clipboard '\xc3\x8cPJJ123CW\xc3\x8e' "Shift+F10, Return: the menu's Copy"
 
 # Back to the field (Shift+Tab four times: Program requirements, Quit,
 # Convert, the field); a line copied with its line end, pasted, Enter.
@@ -123,7 +124,21 @@ else
     fail "a million characters: $(wc -c <"$e2e_work/long") bytes, $(head -c 8 "$e2e_work/long" | hex)"
 fi
 
-xdotool key alt+q
-for _ in $(seq 50); do kill -0 "$tarnek_pid" 2>/dev/null || break; sleep 0.1; done
+# Enter presses the focused button: keypad Enter on Program requirements
+# opens its box (whose OK Return presses), Return on Quit ends Tarnek with
+# exit status 0.
+keys shift+Tab KP_Enter
+if wait_for_box; then
+    pass "keypad Enter on Program requirements opens its box"
+    xdotool windowfocus --sync "$box"
+    keys Return
+    xdotool windowfocus --sync "$tarnek_window"
+    sleep 0.3
+else
+    fail "keypad Enter on Program requirements opened no box"
+fi
+keys shift+Tab Return
+if ended_with_zero; then pass "Return on Quit ends Tarnek with exit status 0"
+else fail "Return on Quit: Tarnek did not end with 0 ($?)"; fi
 
 e2e_finish

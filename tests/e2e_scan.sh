@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # End to end: the real program in a real X server (Xvfb), typed at with
 # xdotool, photographed, and its bars read back by a barcode decoder (zbarimg).
-# The decoded text must be the data. Needs a font answering to "Code 128"
-# (FONTCONFIG_FILE, see tools/code128-font).
+# The decoded text must be the data, also while the bars are selected or have
+# the keyboard focus; a long code widens the window to show its bars whole.
+# Needs a font answering to "Code 128" (FONTCONFIG_FILE, see
+# tools/code128-font).
 #
 #   e2e_scan.sh PATH/TO/Tarnek
 set -euo pipefail
@@ -61,6 +63,8 @@ for text in "ÌPJJ123CXÎ" "ÌPJJ123CWÎ"; do
 done
 
 start
+eval "$(xdotool getwindowgeometry --shell "$window")"
+tarnek_start_x=$X
 expect_scan "Welcome!" "the window at start-up"
 
 # Check characters beyond ASCII: "L9" has the check value 95 ("Ã"), "AA"
@@ -75,6 +79,43 @@ convert_text "$uncodable"
 expect_no_bars "\"$uncodable\""
 convert_text "PJJ123C"
 expect_scan "PJJ123C" "a conversion after a failure"
+
+# Selected bars are still bars: by a triple click (the pointer then moved
+# off them), and reached by Tab (the focus shown, the whole text selected).
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 60)) $((Y + 230)) click --repeat 3 --delay 80 1
+xdotool mousemove $((X + 300)) $((Y + 330))
+sleep 0.3
+expect_scan "PJJ123C" "the bars selected by a triple click"
+xdotool mousemove $((X + 148)) $((Y + 99)) click 1
+xdotool mousemove $((X + 300)) $((Y + 330))
+xdotool key --delay 60 Tab Tab Tab Tab Tab
+sleep 0.3
+expect_scan "PJJ123C" "the bars reached by Tab, focused and selected"
+xdotool mousemove $((X + 148)) $((Y + 99)) click 1
+
+# A code too wide for the window: the window widens, keeping its place, and
+# the whole code scans; it keeps that width for a shorter code. Once the
+# user has resized the window, a longer code leaves it as the user made it.
+window_width() { eval "$(xdotool getwindowgeometry --shell "$window")"; echo "$WIDTH"; }
+forty="INV-2027-0001234-AB9INV-2027-0001234-AB9"
+convert_text "$forty"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+if [ "$WIDTH" -gt 425 ] && [ "$X" = "$tarnek_start_x" ]; then
+    pass "a 40-character code widens the window to $WIDTH px, at its place"
+else
+    fail "a 40-character code: the window is $WIDTH px wide at x $X (started at $tarnek_start_x)"
+fi
+expect_scan "$forty" "the 40-character code"
+wide=$WIDTH
+convert_text "PJJ123C"
+[ "$(window_width)" = "$wide" ] && pass "a shorter code keeps the width" ||
+    fail "a shorter code: the window is $(window_width) px wide, not $wide"
+xdotool windowsize "$window" 600 341
+sleep 0.5
+convert_text "${forty}-0123"
+[ "$(window_width)" = 600 ] && pass "the width the user gave the window stays" ||
+    fail "after the user's resize to 600 px, the window is $(window_width) px wide"
 
 # A click on the tutorial address puts it on the clipboard, which another
 # program reads while Tarnek runs; a message box says so, and Enter closes it.

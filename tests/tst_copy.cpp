@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Copying the result: the user selects the whole barcode text (or part of it)
-// in the window with the mouse and copies it with Ctrl+C or the labels'
-// context menu. All input goes through the window as the platform delivers
-// it; what counts is what the clipboard then holds.
+// Copying the result: the user selects the whole barcode text (or, with a
+// drag across the readable text, part of it) in the window with the mouse and
+// copies it with Ctrl+C or the labels' context menu. Every gesture that does
+// not plainly choose a part copies the whole barcode. All input goes through
+// the window as the platform delivers it; what counts is what the clipboard
+// then holds.
 #include "windowtest.h"
 
 #include <QClipboard>
@@ -113,12 +115,15 @@ private slots:
     void copyWholeText();
     void copyPart_data();
     void copyPart();
-    void doubleClickSelectsWord_data();
-    void doubleClickSelectsWord();
+    void dragStartsAtBeginning_data();
+    void dragStartsAtBeginning();
+    void doubleClickSelectsWhole_data();
+    void doubleClickSelectsWhole();
     void contextMenuEntries_data();
     void contextMenuEntries();
-    void nothingSelectedCopiesNothing_data();
-    void nothingSelectedCopiesNothing();
+    void nothingSelectedCopiesWhole_data();
+    void nothingSelectedCopiesWhole();
+    void selectionEndsWithFocus();
     void failurePictureCopiesNothing();
     void copyLongText();
     void selectionIsDrawnUntilFocusLeaves();
@@ -165,6 +170,10 @@ void TstCopy::copyWholeText_data()
         << "" << "laFullBCContents" << "drag, Ctrl+C" << kWelcome;
     QTest::newRow("drag across the bars, Ctrl+C")
         << "PJJ123C" << "laBarcode" << "drag, Ctrl+C" << kPJJ123C;
+    QTest::newRow("a short drag in the middle of the bars, Ctrl+C")
+        << "PJJ123C" << "laBarcode" << "short drag, Ctrl+C" << kPJJ123C;
+    QTest::newRow("a short drag at the end of the bars, menu Copy")
+        << "Hello World" << "laBarcode" << "end drag, menu Copy" << kHelloWorld;
     QTest::newRow("triple click, Ctrl+C, text with a space")
         << "Hello World" << "laFullBCContents" << "triple, Ctrl+C" << kHelloWorld;
     QTest::newRow("triple click on the bars, menu Copy, space as check character")
@@ -196,6 +205,10 @@ void TstCopy::copyWholeText()
     const QPoint middle(l->width() / 2, l->height() / 2);
     if (how.startsWith("drag")) {
         drag(l, 0, l->width() + 30);
+    } else if (how.startsWith("short drag")) {
+        drag(l, middle.x(), middle.x() + 25);
+    } else if (how.startsWith("end drag")) {
+        drag(l, l->width() - 30, l->width() + 10);
     } else if (how.startsWith("triple")) {
         tripleClick(l, middle);
     } else if (how.startsWith("double")) {
@@ -236,11 +249,8 @@ void TstCopy::copyPart_data()
         << "PJJ123C" << "" << start + "PJJ" << "drag" << QByteArray("\xC3\x8CPJJ");
     QTest::newRow("drag from the middle to beyond the end")
         << "PJJ123C" << start + "PJJ" << "" << "drag" << QByteArray("123CW\xC3\x8E");
-    QTest::newRow("double click on the first word")
-        << "Hello World" << start + "He" << "" << "double" << QByteArray("\xC3\x8CHello");
-    QTest::newRow("double click on the last word")
-        << "Hello World" << start + "Hello Wo" << "" << "double"
-        << QByteArray("WorldK\xC3\x8E");
+    QTest::newRow("drag from the second character")
+        << "PJJ123C" << start << start + "PJJ" << "drag" << QByteArray("PJJ");
 }
 
 void TstCopy::copyPart()
@@ -254,13 +264,9 @@ void TstCopy::copyPart()
     QLabel *l = control(w.get(), "laFullBCContents");
     const QFontMetrics metrics(l->font());
     const int x = l->contentsRect().left() + metrics.horizontalAdvance(before) + 1;
-    if (how == "drag") {
-        const int toX = upTo.isEmpty() ? l->width() + 30
-                                       : l->contentsRect().left() + metrics.horizontalAdvance(upTo) + 1;
-        drag(l, x, toX);
-    } else {
-        doubleClick(l, QPoint(x, l->height() / 2));
-    }
+    const int toX = upTo.isEmpty() ? l->width() + 30
+                                   : l->contentsRect().left() + metrics.horizontalAdvance(upTo) + 1;
+    drag(l, x, toX);
     // A right click keeps the selection; the menu's Copy copies it.
     QMenu *menu = contextMenu(l, QPoint(l->width() / 2, l->height() / 2));
     QVERIFY(menu);
@@ -268,30 +274,84 @@ void TstCopy::copyPart()
     QCOMPARE(clipboardBytes(), copied);
 }
 
-void TstCopy::doubleClickSelectsWord_data()
+// A drag that starts left of the text or on its first character takes the
+// Start character with it.
+void TstCopy::dragStartsAtBeginning_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QByteArray>("copied");
+    const QByteArray start = "\xC3\x8C";
+    QTest::newRow("the text, from the Start character's right half")
+        << "laFullBCContents" << "start, right half" << start + "PJJ";
+    QTest::newRow("the text, from the window's margin left of it")
+        << "laFullBCContents" << "margin" << start + "PJJ";
+    QTest::newRow("the text, from the window's edge")
+        << "laFullBCContents" << "edge" << start + "PJJ";
+    QTest::newRow("the bars, from the window's margin left of them")
+        << "laBarcode" << "margin" << kPJJ123C;
+}
+
+void TstCopy::dragStartsAtBeginning()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, from);
+    QFETCH(QByteArray, copied);
+    convert(QStringLiteral("PJJ123C"));
+    QLabel *l = control(w.get(), qPrintable(label));
+    const QFontMetricsF metrics(l->font());
+    const QString startB = QString::fromUtf8("\u00CC");
+    const int left = l->contentsRect().left();
+    int x = 0; // in the label
+    if (from == "start, right half")
+        x = int(std::floor(left + 0.8 * metrics.horizontalAdvance(startB)));
+    else if (from == "margin")
+        x = -l->x() / 2;
+    else
+        x = -l->x();
+    QVERIFY(l->x() + x >= 0);
+    const int toX = left + int(metrics.horizontalAdvance(startB + QStringLiteral("PJJ"))) + 1;
+    drag(l, x, toX);
+    press(w.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboardBytes(), copied);
+}
+
+void TstCopy::doubleClickSelectsWhole_data()
 {
     QTest::addColumn<QString>("data");
     QTest::addColumn<QString>("before"); // the whole text left of the character pointed at
     QTest::addColumn<QString>("under");  // that character
     QTest::addColumn<bool>("rightHalf"); // on its right half, else its left half
     QTest::addColumn<QByteArray>("copied");
-    // A point on the right half of a character stands nearer the boundary
-    // after it: the boundary at a word's end, which belongs to that word.
+    // Wherever it is, a double click takes the whole barcode: a word of it
+    // (the Start character and the data up to a space or punctuation) is
+    // no barcode.
     const QString start = QString::fromUtf8("\u00CC");
     QTest::newRow("right half of a word's last letter")
-        << "Hello World" << start + "Hell" << "o" << true << QByteArray("\xC3\x8CHello");
-    QTest::newRow("just past a word's end, on the space after it")
-        << "Hello World" << start + "Hello" << " " << false << QByteArray("\xC3\x8CHello");
-    QTest::newRow("left half of a word's first letter")
-        << "Hello World" << start + "Hello " << "W" << false << QByteArray("WorldK\xC3\x8E");
+        << "Hello World" << start + "Hell" << "o" << true << kHelloWorld;
+    QTest::newRow("on the space between words")
+        << "Hello World" << start + "Hello" << " " << false << kHelloWorld;
+    QTest::newRow("left half of the last word's first letter")
+        << "Hello World" << start + "Hello " << "W" << false << kHelloWorld;
     QTest::newRow("right half of the text's last character")
         << "Hello World" << start + "Hello WorldK" << QString::fromUtf8("\u00CE") << true
-        << QByteArray("WorldK\xC3\x8E");
+        << kHelloWorld;
+    QTest::newRow("before a hyphen")
+        << "INV-2027-000123" << start + "IN" << "V" << true
+        // 104 + 41 + 46*2 + 54*3 + 13*4 + 18*5 + 16*6 + 18*7 + 23*8 + 13*9
+        // + 16*10 + 16*11 + 16*12 + 17*13 + 18*14 + 19*15 = 2350, which is 84
+        // modulo 103: "t".
+        << QByteArray("\xC3\x8CINV-2027-000123t\xC3\x8E");
+    QTest::newRow("before a colon")
+        << "Lib:0042/a~b" << start + "Li" << "b" << true
+        // 104 + 44 + 73*2 + 66*3 + 26*4 + 16*5 + 16*6 + 20*7 + 18*8 + 15*9
+        // + 65*10 + 94*11 + 66*12 = 3667, which is 62 modulo 103: "^".
+        << QByteArray("\xC3\x8CLib:0042/a~b^\xC3\x8E");
     QTest::newRow("right half of a letter before an ampersand")
-        << "R&D" << start << "R" << true << QByteArray("\xC3\x8CR");
+        << "R&D" << start << "R" << true << QByteArray("\xC3\x8CR&Dd\xC3\x8E");
 }
 
-void TstCopy::doubleClickSelectsWord()
+void TstCopy::doubleClickSelectsWhole()
 {
     QFETCH(QString, data);
     QFETCH(QString, before);
@@ -345,23 +405,44 @@ void TstCopy::contextMenuEntries()
     QCOMPARE(clipboardBytes(), kLeftAlone);
 }
 
-void TstCopy::nothingSelectedCopiesNothing_data()
+void TstCopy::nothingSelectedCopiesWhole_data()
 {
+    QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("how");
-    QTest::newRow("a click, Ctrl+C") << "click";
-    QTest::newRow("a selection undone by a click, Ctrl+C") << "undone";
+    QTest::newRow("the text: a click, Ctrl+C") << "laFullBCContents" << "click";
+    QTest::newRow("the text: a selection undone by a click, Ctrl+C") << "laFullBCContents" << "undone";
+    QTest::newRow("the bars: a click, Ctrl+C") << "laBarcode" << "click";
 }
 
-void TstCopy::nothingSelectedCopiesNothing()
+// Ctrl+C with nothing selected copies the whole text, as the menu's Copy
+// does: copying nothing would leave the old clipboard with no sign.
+void TstCopy::nothingSelectedCopiesWhole()
 {
+    QFETCH(QString, label);
     QFETCH(QString, how);
-    QLabel *l = control(w.get(), "laFullBCContents");
+    QLabel *l = control(w.get(), qPrintable(label));
     const QPoint middle(l->width() / 2, l->height() / 2);
     if (how == "undone")
         tripleClick(l, middle);
     leftClick(l, middle);
     press(l, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(clipboardBytes(), kLeftAlone);
+    QCOMPARE(clipboardBytes(), kWelcome);
+}
+
+// A part selected before the focus went elsewhere is not what the menu's Copy
+// copies when the user comes back: the selection ended with the focus.
+void TstCopy::selectionEndsWithFocus()
+{
+    convert(QStringLiteral("PJJ123C"));
+    QLabel *l = control(w.get(), "laFullBCContents");
+    const QFontMetrics metrics(l->font());
+    drag(l, l->width() / 2, l->width() + 30);
+    leftClick(edit, QPoint(edit->width() / 2, edit->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QMenu *menu = contextMenu(l, QPoint(l->width() / 2, l->height() / 2));
+    QVERIFY(menu);
+    QVERIFY(choose(menu, "Copy"));
+    QCOMPARE(clipboardBytes(), kPJJ123C);
 }
 
 void TstCopy::failurePictureCopiesNothing()

@@ -2,7 +2,8 @@
 // Copying the result with the keyboard alone: after the window's buttons, Tab
 // reaches the whole barcode text and then the bars; a result reached so has
 // its whole text selected and shows the focus as the style draws it; Ctrl+C
-// copies it, and the Menu key and Shift+F10 open its context menu. Every key
+// copies it, and the Menu key and Shift+F10 open its context menu with Copy
+// ready for Return. Return and Enter press the focused button. Every key
 // goes through the window as the platform delivers it; what counts is where
 // the focus is, what is drawn and what the clipboard then holds.
 #include "windowtest.h"
@@ -11,7 +12,10 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
+#include <QLabel>
 #include <QProxyStyle>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTextDocument>
@@ -140,6 +144,8 @@ private slots:
     void focusFrame();
     void contextMenuKeys_data();
     void contextMenuKeys();
+    void enterPressesFocusedButton_data();
+    void enterPressesFocusedButton();
     void longText_data();
     void longText();
 
@@ -281,12 +287,38 @@ void TstKeyboard::wholeTextSelectedAndDrawnSo()
     QFETCH(int, tabs);
     QLabel *l = control(w.get(), qPrintable(label));
     const QColor highlight = l->palette().color(QPalette::Highlight);
+    const QColor ground = l->palette().color(QPalette::Window);
     const QImage plain = drawn(l);
     QCOMPARE(columnsWithout(plain, highlight), plain.width() - 2);
     ::tabs(w.get(), tabs);
     QCOMPARE(focusName(), label);
-    // The highlight runs under the whole text, from end to end.
-    QCOMPARE(columnsWithout(drawn(l), highlight), 0);
+    const QImage selected = drawn(l);
+    if (label == "laFullBCContents") {
+        // The highlight runs under the whole text, from end to end.
+        QCOMPARE(columnsWithout(selected, highlight), 0);
+    } else {
+        // The bars stay dark, so that they scan: every pixel that was dark
+        // is dark still (the style's focus frame may lay a faint wash over
+        // all), none is drawn in the highlight's colour, and the ground,
+        // tinted a quarter of the way to the highlight, shows the selection
+        // from end to end.
+        const QColor tint = QColor::fromRgbF(
+            0.75f * ground.redF() + 0.25f * highlight.redF(),
+            0.75f * ground.greenF() + 0.25f * highlight.greenF(),
+            0.75f * ground.blueF() + 0.25f * highlight.blueF());
+        QCOMPARE(columnsWithout(selected, tint), 0);
+        QCOMPARE(columnsWithout(selected, highlight), selected.width() - 2);
+        int lightened = 0;
+        int ink = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (qGray(plain.pixel(x, y)) < 32) {
+                    ++ink;
+                    lightened += qGray(selected.pixel(x, y)) >= 48;
+                }
+        QVERIFY(ink > 0);
+        QCOMPARE(lightened, 0);
+    }
     // Once the focus has gone on, the label is drawn as before.
     ::tabs(w.get(), tabs > 0 ? 1 : -1);
     QVERIFY(focusName() != label);
@@ -365,8 +397,9 @@ void TstKeyboard::contextMenuKeys()
     QCOMPARE(entries, (QStringList{QStringLiteral("Copy"), QStringLiteral("Select All")}));
     QVERIFY(QRect(l->mapToGlobal(QPoint()), l->size()).contains(menu->pos()));
     QCOMPARE(clipboardBytes(), kLeftAlone);
-    // Chosen with the keyboard: down to the first entry, Enter.
-    press(menu, Qt::Key_Down);
+    // Opened from the keyboard, Copy is highlighted: Return chooses it.
+    QVERIFY(menu->activeAction());
+    QCOMPARE(entryText(menu->activeAction()), QStringLiteral("Copy"));
     press(menu, Qt::Key_Return);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(clipboardBytes(), kPJJ123C);
@@ -375,6 +408,61 @@ void TstKeyboard::contextMenuKeys()
     QGuiApplication::clipboard()->setText(QString::fromLatin1(kLeftAlone));
     press(w.get(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clipboardBytes(), kPJJ123C);
+}
+
+void TstKeyboard::enterPressesFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("tabs"); // from the field
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+    QTest::newRow("Return on Convert") << "buDoIt" << 1 << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter on Convert") << "buDoIt" << 1 << int(Qt::Key_Enter) << true;
+    QTest::newRow("Return on Quit") << "buQuit" << 2 << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter on Quit") << "buQuit" << 2 << int(Qt::Key_Enter) << true;
+    QTest::newRow("Return on Program requirements") << "buReqs" << 3 << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter on Program requirements, back by Shift+Tab")
+        << "buReqs" << -3 << int(Qt::Key_Enter) << true;
+}
+
+// Return and Enter on a focused button do what a click does: Convert
+// converts, Quit quits (its end to end test reads the exit status),
+// Program requirements opens its box.
+void TstKeyboard::enterPressesFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, tabs);
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+    auto *b = control<QPushButton>(w.get(), qPrintable(button));
+    ::tabs(w.get(), tabs);
+    QCOMPARE(focusName(), button);
+    QSignalSpy clicks(b, &QPushButton::clicked);
+    // A box that would open is read instead of shown.
+    QString boxText;
+    ClassicApplication::setMessageObserver([&boxText](ClassicMessageBox &box) {
+        boxText = box.label()->text();
+    });
+    const auto observed = qScopeGuard([] { ClassicApplication::setMessageObserver(nullptr); });
+    if (button == "buDoIt") {
+        // Typed, then left for the button: leaving converts once, Enter
+        // once more.
+        ::tabs(w.get(), -tabs);
+        enter(QStringLiteral("PJJ123C"), false);
+        ::tabs(w.get(), tabs);
+        QCOMPARE(caption(w.get(), "laBCData"), QStringLiteral("PJJ123C"));
+        edit->setText(QStringLiteral("L9"));
+    }
+    press(w.get(), Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(clicks.size(), 1);
+    if (button == "buDoIt")
+        QCOMPARE(caption(w.get(), "laBCData"), QStringLiteral("L9"));
+    if (button == "buReqs")
+        QVERIFY2(boxText.startsWith(QStringLiteral("To use this program")), qPrintable(boxText));
+    else
+        QCOMPARE(boxText, QString());
+    // The focus stays on the button.
+    QCOMPARE(focusName(), button);
 }
 
 void TstKeyboard::longText_data()

@@ -100,6 +100,8 @@ private slots:
     void checkCharacterFollowsData();
     void anchorsOnResize_data();
     void anchorsOnResize();
+    void longCodeWidensWindow_data();
+    void longCodeWidensWindow();
 
     void quitting_data();
     void quitting();
@@ -629,6 +631,68 @@ void TstWindow::anchorsOnResize()
     QCOMPARE(edit->geometry(), entry);
     QCOMPARE(control(w.get(), "laTxtDataToGoIn")->geometry(), prompt);
     QCOMPARE(control(w.get(), "laChkChar")->geometry(), chkChar);
+}
+
+void TstWindow::longCodeWidensWindow_data()
+{
+    // Each step converts its data, or (a number) is the user resizing the
+    // window through the window system to that width.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("expected"); // "bars" (just enough), "same" or a width
+    const QString twenty = QStringLiteral("INV-2027-0001234-AB9");
+    const QString forty = twenty + twenty;
+    QTest::newRow("a short code: the design width") << QStringList{"PJJ123C"} << "425";
+    QTest::newRow("20 characters: just wide enough for the bars and their quiet zone")
+        << QStringList{twenty} << "bars";
+    QTest::newRow("a shorter code after it: no shrinking back")
+        << QStringList{twenty, "PJJ123C"} << "same";
+    QTest::newRow("40 characters, too wide for the screen: left as it is")
+        << QStringList{forty} << "425";
+    QTest::newRow("resized by the user: left as the user made it")
+        << QStringList{"450", twenty} << "450";
+}
+
+// The bars of a long code in view: the window widens, keeping its place,
+// just enough to show them with ten modules of white on the right, where its
+// screen has room.
+void TstWindow::longCodeWidensWindow()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, expected);
+    const QPoint place = w->pos();
+    const QLabel *bars = control(w.get(), "laBarcode");
+    int widthBefore = 0;
+    for (const QString &step : steps) {
+        widthBefore = w->width();
+        bool isWidth = false;
+        const int width = step.toInt(&isWidth);
+        if (isWidth) {
+            w->windowHandle()->resize(width, w->height());
+            QTRY_COMPARE(w->width(), width);
+            continue;
+        }
+        edit->setText(step);
+        pressEnter(edit);
+        letEventLoopRun();
+    }
+    QCOMPARE(w->pos(), place);
+    QCOMPARE(w->height(), 341);
+    if (expected == "bars") {
+        // Start B, the data and the check character of 11 modules each,
+        // Stop of 13.
+        const int modules = 11 * (int(steps.last().size()) + 2) + 13;
+        const double module = bars->width() / double(modules);
+        const double right = bars->x() + bars->width();
+        QVERIFY2(w->width() >= right + 10 * module && w->width() <= right + 10 * module + 2,
+                 qPrintable(QStringLiteral("width %1, bars end at %2, module %3")
+                                .arg(w->width()).arg(right).arg(module)));
+        QVERIFY(w->frameGeometry().right() <= w->screen()->availableGeometry().right());
+    } else if (expected == "same") {
+        QVERIFY(widthBefore > 425);
+        QCOMPARE(w->width(), widthBefore);
+    } else {
+        QCOMPARE(w->width(), expected.toInt());
+    }
 }
 
 void TstWindow::quitting_data()

@@ -6,9 +6,13 @@
 #include "classiccolours.h"
 #include "classiclabel.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -28,6 +32,8 @@ void ClassicForm::finishCreation()
         if (!qobject_cast<QLabel *>(child))
             child->raise();
     applyFonts(findChildren<QWidget *>() << this);
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->installEventFilter(this);
     recordPlacements();
     recordKeyboardStops();
     m_created = true;
@@ -36,6 +42,7 @@ void ClassicForm::finishCreation()
     // of them out for nothing.
     emit created();
     scaleToScreen();
+    m_ownSize = size();
     applyColours();
     layOut();
     // The first control in the tab order starts with the keyboard focus.
@@ -306,8 +313,27 @@ void ClassicForm::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+// Return and Enter (on the keypad too) on a push button with the focus.
+bool ClassicForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void ClassicForm::resizeEvent(QResizeEvent *event)
 {
+    // A size that the window system reports and the window did not ask for
+    // is the user's (or the window manager's) choice.
+    if (m_created && isVisible() && event->spontaneous() && event->size() != m_ownSize)
+        m_userSized = true;
     QWidget::resizeEvent(event);
     if (m_created)
         layOut();
@@ -352,4 +378,100 @@ void ClassicForm::layOut()
         if (g != p.control->geometry())
             p.control->setGeometry(g);
     }
+    keepLabelsInView();
+}
+
+// Widens the window for a label that has grown; a resize of the window alone
+// (by the user, or to a width below the labels') changes nothing.
+void ClassicForm::keepLabelsInView()
+{
+    qint64 needed = 0;
+    for (const ClassicLabel *label : findChildren<ClassicLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (!label->keepInView() || label->isHidden() || label->text().isEmpty())
+            continue;
+        const QRect g = label->geometry();
+        needed = std::max<qint64>(needed, qint64(g.x()) + g.width()
+                                              + (label->showsPaper() ? 0 : label->paperMargin()));
+    }
+    if (needed == m_neededWidth)
+        return;
+    m_neededWidth = needed;
+    if (m_userSized || needed <= width() || needed > QWIDGETSIZE_MAX)
+        return;
+    // Only where the frame, keeping its place, stays within the screen.
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect frame = frameGeometry();
+    const qint64 frameRight = qint64(frame.x()) + frame.width() + (needed - width());
+    if (frameRight > qint64(s->availableGeometry().x()) + s->availableGeometry().width())
+        return;
+    m_ownSize = QSize(int(needed), height());
+    resize(m_ownSize);
+}
+
+// ---------------------------------------------------------------------------
+// Presses on the window's ground left of a selectable label
+
+ClassicLabel *ClassicForm::selectableLabelRightOf(QPoint position) const
+{
+    ClassicLabel *nearest = nullptr;
+    for (ClassicLabel *label : findChildren<ClassicLabel *>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = label->geometry();
+        if (label->isSelectable() && label->isVisible() && !label->text().isEmpty()
+            && position.y() >= g.top() && position.y() <= g.bottom() && position.x() < g.left()
+            && (!nearest || g.left() < nearest->x()))
+            nearest = label;
+    }
+    return nearest;
+}
+
+// The label gets the event as if it had been pressed at the same place in
+// its own coordinates, left of its text.
+void ClassicForm::forwardMouse(QMouseEvent *event)
+{
+    QMouseEvent mapped(event->type(), m_dragTarget->mapFrom(this, event->position()),
+                       event->scenePosition(), event->globalPosition(), event->button(),
+                       event->buttons(), event->modifiers(), event->pointingDevice());
+    QCoreApplication::sendEvent(m_dragTarget, &mapped);
+    event->setAccepted(mapped.isAccepted());
+}
+
+void ClassicForm::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragTarget = selectableLabelRightOf(event->position().toPoint());
+    if (m_dragTarget)
+        forwardMouse(event);
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void ClassicForm::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragTarget = selectableLabelRightOf(event->position().toPoint());
+    if (m_dragTarget)
+        forwardMouse(event);
+    else
+        QWidget::mouseDoubleClickEvent(event);
+}
+
+void ClassicForm::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragTarget)
+        forwardMouse(event);
+    else
+        QWidget::mouseMoveEvent(event);
+}
+
+void ClassicForm::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_dragTarget) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    forwardMouse(event);
+    if (event->button() == Qt::LeftButton)
+        m_dragTarget = nullptr;
 }

@@ -6,6 +6,16 @@
 // in screen pixels, an entry field that reports when editing is done, and plain
 // message boxes captioned with the application's title.
 //
+// Return and Enter press the push button that has the focus, as a click does
+// (as in dialogs and on the desktop; Qt's buttons outside a dialog take only
+// Space). A press on the window's ground left of a selectable label, in its
+// row, starts a selection there as if the label had been pressed before its
+// text. A label that is kept in view (ClassicLabel::keepInView) widens the
+// window, keeping its place, to show the label whole with its paper margin,
+// where the window's screen has room for that; the window never narrows for
+// it, and once the user has resized the window it is left as the user made
+// it.
+//
 // The window itself may carry this dynamic property:
 //   keyboardStops   stringlist  names of controls that take no focus of their
 //                           own (selectable labels) which Tab reaches after
@@ -53,6 +63,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class ClassicLabel;
+
 // A window built from a stored description. A derived class calls
 // finishCreation() once its setupUi() has run.
 class ClassicForm : public QWidget
@@ -81,10 +93,15 @@ protected:
 
     void finishCreation();
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     struct Placement
@@ -105,11 +122,18 @@ private:
     QList<QWidget *> keyboardChain() const;
     void scaleToScreen();
     void layOut();
+    void keepLabelsInView();
+    ClassicLabel *selectableLabelRightOf(QPoint position) const;
+    void forwardMouse(QMouseEvent *event);
 
     QList<Placement> m_placements;
     QList<QPointer<QWidget>> m_keyboardStops;
     double m_scale = 1.0;
     bool m_created = false;
+    QSize m_ownSize;              // the size the window last gave itself
+    bool m_userSized = false;     // the user has resized the window since
+    qint64 m_neededWidth = 0;     // the width the kept labels asked for last
+    QPointer<ClassicLabel> m_dragTarget; // a label pressed left of its text
 };
 
 #endif // CLASSICFORM_H

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -125,7 +124,8 @@ void ClassicLabel::changeEvent(QEvent *event)
 
 void ClassicLabel::paintText(QPaintEvent *event)
 {
-    const bool selected = hasSelection() && hasFocus() && drawsItself();
+    // A label that selects only whole shows its selection on its ground.
+    const bool selected = hasSelection() && hasFocus() && drawsItself() && !m_selectsWhole;
     const OneLineText *line = selected ? &laidOut() : longText();
     if (!line) {
         QLabel::paintEvent(event);
@@ -248,7 +248,12 @@ void ClassicLabel::mousePressEvent(QMouseEvent *event)
         select(0, text().size());
     } else {
         m_selecting = true;
-        const qsizetype at = cursorAt(event->position());
+        // A press left of the text, or on its first character, starts at
+        // its beginning: a drag meant to take the whole text easily starts
+        // a few pixels late, and would lose the first character.
+        const OneLineText &line = laidOut();
+        const qreal x = event->position().x() - textOrigin(line).x();
+        const qsizetype at = x < line.cursorToX(1) ? 0 : cursorAt(event->position());
         select(at, at);
     }
     event->accept();
@@ -260,22 +265,11 @@ void ClassicLabel::mouseDoubleClickEvent(QMouseEvent *event)
         QLabel::mouseDoubleClickEvent(event);
         return;
     }
-    // The word under the pointer, by Unicode's word boundaries, looked for
-    // near it.
+    // The whole text: it is one value, and a word of it (the Start
+    // character and the data up to its first punctuation) is no use alone.
     m_pressed = true;
     m_selecting = false;
-    constexpr qsizetype kReach = 2000;
-    const qsizetype at = cursorAt(event->position());
-    const qsizetype from = std::max<qsizetype>(0, at - kReach);
-    const QString near = text().mid(from, 2 * kReach);
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, near);
-    words.setPosition(int(std::min(at - from, near.size())));
-    qsizetype start = words.position();
-    if (!words.isAtBoundary() || (words.boundaryReasons() & QTextBoundaryFinder::EndOfItem))
-        start = std::max<qsizetype>(words.toPreviousBoundary(), 0);
-    words.setPosition(int(start));
-    const qsizetype end = words.toNextBoundary();
-    select(from + start, end < 0 ? from + near.size() : from + end);
+    select(0, text().size());
     m_sinceDoubleClick.start();
     m_doubleClickAt = event->position().toPoint();
     event->accept();
@@ -284,7 +278,11 @@ void ClassicLabel::mouseDoubleClickEvent(QMouseEvent *event)
 void ClassicLabel::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_selecting && (event->buttons() & Qt::LeftButton)) {
-        select(m_anchor, cursorAt(event->position()));
+        const qsizetype at = cursorAt(event->position());
+        if (!m_selectsWhole)
+            select(m_anchor, at);
+        else if (at != m_anchor)
+            select(0, text().size());
         event->accept();
         return;
     }
@@ -334,7 +332,7 @@ void ClassicLabel::focusOutEvent(QFocusEvent *event)
 void ClassicLabel::keyPressEvent(QKeyEvent *event)
 {
     if (m_selectable && event->matches(QKeySequence::Copy)) {
-        copySelection();
+        copySelectionOrAll();
         event->accept();
         return;
     }
@@ -386,18 +384,16 @@ void ClassicLabel::contextMenuEvent(QContextMenuEvent *event)
     all->setEnabled(!text().isEmpty());
     event->accept();
     menu->popup(event->globalPos());
+    // Opened from the keyboard, Return chooses Copy at once, as in a menu
+    // bar's menu opened from the keyboard.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        menu->setActiveAction(copy);
 }
 
-void ClassicLabel::copySelection() const
-{
-    // Nothing selected (or an empty label) copies nothing: the clipboard
-    // keeps what it held. The characters alone, with no rich-text form.
-    if (hasSelection())
-        QGuiApplication::clipboard()->setText(selection());
-}
-
-// The menu's Copy: with nothing selected, the whole text, so that one trip
-// to the menu copies it.
+// Ctrl+C and the menu's Copy: with nothing selected, the whole text, so that
+// one key or one trip to the menu copies it; an empty label copies nothing,
+// and the clipboard keeps what it held. The characters alone, with no
+// rich-text form.
 void ClassicLabel::copySelectionOrAll() const
 {
     if (!text().isEmpty())
@@ -443,6 +439,7 @@ void ClassicLabel::setStandIn(const QString &standIn)
 void ClassicLabel::setPaper(const QColor &colour, int margin)
 {
     m_paper = colour;
+    m_paperMargin = margin;
     // The text keeps its place inside the margins; the label grows by them.
     const int side = colour.isValid() ? margin : 0;
     setContentsMargins(side, 0, side, 0);
@@ -451,6 +448,16 @@ void ClassicLabel::setPaper(const QColor &colour, int margin)
 
 void ClassicLabel::paintPaper()
 {
-    if (m_paper.isValid() && !text().isEmpty())
-        QPainter(this).fillRect(rect(), m_paper);
+    if (text().isEmpty())
+        return;
+    QPainter painter(this);
+    if (m_paper.isValid())
+        painter.fillRect(rect(), m_paper);
+    // A whole selection: the ground tinted with the highlight's colour, a
+    // quarter of it, so that dark text on it keeps its contrast.
+    if (m_selectsWhole && hasSelection() && hasFocus()) {
+        QColor tint = palette().color(QPalette::Highlight);
+        tint.setAlphaF(0.25f);
+        painter.fillRect(rect(), tint);
+    }
 }

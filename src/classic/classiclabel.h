@@ -19,16 +19,23 @@ class OneLineText;
 // beyond which the label keeps that width and shows the text's start.
 //
 // A selectable label lets the user select its text with the mouse, the way
-// read-only text is selected on the desktop (drag; double click for a word,
-// triple click for the whole text), and copy the selection with Ctrl+C or
-// with its context menu (Copy, Select All; with nothing selected, the menu's
-// Copy copies the whole text). The clipboard, and on X11 the
+// read-only text is selected on the desktop (drag; a double or triple click
+// for the whole text: a label shows one value, which has no words to pick
+// out), and copy the selection with Ctrl+C or with its context menu (Copy,
+// Select All). With nothing selected, Ctrl+C and the menu's Copy copy the
+// whole text. A drag that starts left of the text, or on its first
+// character, starts at the text's beginning. The clipboard, and on X11 the
 // primary selection, then holds the selected characters as plain text and
-// nothing else. A click that selects takes the keyboard focus. Its focus
+// nothing else; a plain click offers nothing. A label whose text means
+// something only whole (selectsWhole) selects all of it whenever it selects
+// at all, and shows it on a tinted ground without recolouring its text, so
+// that what it draws (bars to be scanned) stays as it is. A click that
+// selects takes the keyboard focus. Its focus
 // policy stays NoFocus, so Qt's Tab chain passes it by, but the form can give
 // it the focus from the keyboard (ClassicForm's keyboardStops): then its
 // whole text is selected, the focus is shown as the style shows it, and the
-// Menu key or Shift+F10 opens its context menu. The selection is the label's
+// Menu key or Shift+F10 opens its context menu, with Copy highlighted. The
+// selection ends when the focus goes elsewhere. The selection is the label's
 // own (Qt's selectable labels lay their whole text out as a document, which a
 // long text can't afford), for plain text on one line.
 class ClassicLabel : public QLabel
@@ -36,6 +43,8 @@ class ClassicLabel : public QLabel
     Q_OBJECT
     Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
     Q_PROPERTY(bool selectable READ isSelectable WRITE setSelectable)
+    Q_PROPERTY(bool selectsWhole READ selectsWhole WRITE setSelectsWhole)
+    Q_PROPERTY(bool keepInView READ keepInView WRITE setKeepInView)
 
 public:
     // From this many characters on, text is laid out as long text.
@@ -53,8 +62,18 @@ public:
     bool hasStandIn() const { return !m_standIn.isEmpty(); }
     // Paper: a ground of the colour behind the text while there is text,
     // margin pixels wider than the text on the left and right, which the
-    // label grows by; an invalid colour for none.
+    // label grows by; an invalid colour for none. The margin is kept either
+    // way: it is the white that the text needs around it (a barcode's quiet
+    // zone), which the window's ground gives where there is no paper.
     void setPaper(const QColor &colour, int margin);
+    bool showsPaper() const { return m_paper.isValid(); }
+    int paperMargin() const { return m_paperMargin; }
+    bool selectsWhole() const { return m_selectsWhole; }
+    void setSelectsWhole(bool on) { m_selectsWhole = on; }
+    // The window widens to show the label whole, with its paper margin on the
+    // right (ClassicForm::layOut).
+    bool keepInView() const { return m_keepInView; }
+    void setKeepInView(bool on) { m_keepInView = on; }
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on) { m_autoSize = on; }
     bool isSelectable() const { return m_selectable; }
@@ -96,7 +115,6 @@ private:
     qsizetype cursorAt(const QPointF &position) const;
     bool hasSelection() const;
     void select(qsizetype anchor, qsizetype cursor);
-    void copySelection() const;
     void copySelectionOrAll() const;
     void selectAllText();
     void offerSelection() const;
@@ -105,6 +123,8 @@ private:
     bool m_autoSize = true;
     bool m_pressed = false;
     bool m_selectable = false;
+    bool m_selectsWhole = false;
+    bool m_keepInView = false;
     bool m_selecting = false;     // a drag selection is under way
     qsizetype m_anchor = 0;       // where the selection started
     qsizetype m_cursor = 0;       // where it ends now
@@ -115,6 +135,7 @@ private:
     QString m_standIn;            // shown in place of a caption, if set
     QString m_caption;            // the caption while a stand-in shows
     QColor m_paper;               // the ground behind the text, if valid
+    int m_paperMargin = 0;
 };
 
 #endif // CLASSICLABEL_H
