@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
@@ -178,6 +180,9 @@ private slots:
     void longLabelDrawnAsQLabel_data();
     void longLabelDrawnAsQLabel();
     void beyondQtsLineStaysOneLine();
+    void shaperAgreesWithThisQt_data();
+    void shaperAgreesWithThisQt();
+    void shaperThatDiffersHandsOverToQt();
 
 private:
     QTemporaryDir m_fonts;
@@ -568,6 +573,49 @@ void TstOneLineText::beyondQtsLineStaysOneLine()
     QCOMPARE(many.cursorToX(500000), advance * 50000);
     QCOMPARE(many.xToCursor(advance * 140000 + 0.1), qsizetype(1400000));
     QVERIFY(many.naturalWidth64() >= qint64(advance * 64) * 150000);
+}
+
+// On the Qt this runs on, every font gets its shaper: the probe finds the
+// shaper and Qt's layout alike (where it does not, long text still comes out
+// right, but slowly, and this fails to say so).
+void TstOneLineText::shaperAgreesWithThisQt_data()
+{
+    addFontRows(true);
+}
+
+void TstOneLineText::shaperAgreesWithThisQt()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, package);
+    REQUIRE_FONT(font, package);
+    if (qEnvironmentVariable("TARNEK_TEXT_LAYOUT") == QLatin1String("qt"))
+        QSKIP("TARNEK_TEXT_LAYOUT=qt: every font is laid out by Qt");
+    const std::shared_ptr<TextShaper> shaper = TextShaper::forFont(font);
+    QVERIFY(shaper);
+    QVERIFY(shaper->agreesWithQt(font));
+}
+
+// A shaper that shapes otherwise than Qt (here: every advance 5/64 px wider)
+// is found out by its probe when it is made, and the font's text is laid out
+// by Qt instead: the width is Qt's, to 1/64 px.
+void TstOneLineText::shaperThatDiffersHandsOverToQt()
+{
+    // A size that no other test uses, so that its shaper is made afresh.
+    const QFont font = pixelFont(QStringLiteral("DejaVu Sans"), 29);
+    TextShaper::skewAdvancesForTesting(5);
+    const auto unskew = qScopeGuard([] { TextShaper::skewAdvancesForTesting(0); });
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("text shaper differs from Qt's layout")));
+    QVERIFY(!TextShaper::forFont(font));
+    const QString text = QStringLiteral("office AVATAR Towa, ").repeated(40);
+    const OneLineText line(font, text);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine qtLine = layout.createLine();
+    qtLine.setLineWidth(1e7);
+    layout.endLayout();
+    QCOMPARE(line.naturalWidth64(), fixed64(qtLine.naturalTextWidth()));
+    QCOMPARE(line.cursorToX(text.size() / 2), qtLine.cursorToX(int(text.size() / 2)));
 }
 
 QTEST_MAIN(TstOneLineText)

@@ -3,10 +3,12 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QTextLayout>
 
 #include <hb.h>
 
@@ -19,6 +21,13 @@ qint32 fixed64(qreal x)
 {
     return qint32(qRound(x * 64)); // exact: Qt's metrics are in 1/64 px
 }
+
+qint32 g_advanceSkew = 0;
+
+// Kerning pairs (of Latin fonts' kern tables and GPOS), the f-ligatures,
+// punctuation and figures, Latin-1 letters among them.
+const char16_t kProbe[] = u"office affluent fjord AVATAR Towa WAVE Yoyo rW LT P. F, \"Quote\" "
+                          u"1/2 11:40 Tw Vo \u00C4V \u00E9t\u00E9 \u00C7a fl\u00FB";
 
 // Unicode data as Qt gives it to HarfBuzz: Qt's own tables for a
 // character's category, combining class and mirror, and Qt's normalization
@@ -201,7 +210,9 @@ hb_font_funcs_t *fontFuncs(bool kerning)
 // The font's tables, as Qt's font engine reads them for its own face.
 hb_blob_t *referenceTable(hb_face_t *, hb_tag_t tag, void *data)
 {
-    const char name[4] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)};
+    // NUL-terminated: Qt 6.8 takes the tag's length with strlen (and returns
+    // nothing for any other length than four), Qt 6.4 reads four bytes.
+    const char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), '\0'};
     auto *bytes = new QByteArray(static_cast<const QRawFont *>(data)->fontTable(name));
     if (bytes->isEmpty()) {
         delete bytes;
@@ -221,7 +232,8 @@ std::shared_ptr<TextShaper> TextShaper::forFont(const QFont &font)
     // with letter spacing; capitalization changes the text and its items; a
     // stretch other than the font's own scales the font; PreferNoShaping
     // leaves HarfBuzz out. Those are left to Qt.
-    if (font.letterSpacing() != 0 || font.wordSpacing() != 0
+    static const bool qtLayout = qgetenv("TARNEK_TEXT_LAYOUT") == "qt";
+    if (qtLayout || font.letterSpacing() != 0 || font.wordSpacing() != 0
         || font.capitalization() != QFont::MixedCase || font.stretch() != QFont::AnyStretch
         || (font.styleStrategy() & QFont::PreferNoShaping))
         return nullptr;
@@ -232,18 +244,81 @@ std::shared_ptr<TextShaper> TextShaper::forFont(const QFont &font)
     // ones are kept. Everything that changes how Qt shapes (family, style,
     // size, hinting, style strategy) makes an engine of its own; kerning is
     // a feature of each shaping.
-    static std::vector<std::shared_ptr<TextShaper>> cache;
+    // A font that failed the probe is kept as such, with no shaper.
+    struct Kept
+    {
+        QRawFont raw;
+        std::shared_ptr<TextShaper> shaper;
+    };
+    static std::vector<Kept> cache;
     const auto found = std::find_if(cache.begin(), cache.end(),
-                                    [&](const auto &s) { return s->rawFont() == raw; });
+                                    [&](const Kept &k) { return k.raw == raw; });
     if (found != cache.end()) {
         std::rotate(found, found + 1, cache.end());
-        return cache.back();
+        return cache.back().shaper;
     }
     constexpr size_t kKept = 8;
     if (cache.size() == kKept)
         cache.erase(cache.begin());
-    cache.push_back(std::make_shared<TextShaper>(raw, QFontInfo(font).pointSizeF()));
-    return cache.back();
+    auto shaper = std::make_shared<TextShaper>(raw, QFontInfo(font).pointSizeF());
+    if (!shaper->agreesWithQt(font)) {
+        qWarning("Tarnek: the text shaper differs from Qt's layout in %s %g px: Qt lays it out",
+                 qPrintable(raw.familyName()), raw.pixelSize());
+        shaper.reset();
+    }
+    cache.push_back({raw, shaper});
+    return cache.back().shaper;
+}
+
+void TextShaper::skewAdvancesForTesting(qint32 skew)
+{
+    g_advanceSkew = skew;
+}
+
+bool TextShaper::agreesWithQt(const QFont &font) const
+{
+    // The probe's characters that the font has: the others Qt would draw
+    // from a fallback font, which this shaper leaves to Qt anyway.
+    QString probe;
+    for (const QChar ch : QStringView(kProbe))
+        if (ch == u' ' || glyph(ch.unicode()))
+            probe += ch;
+    for (const bool kerning : {true, false}) {
+        Run run;
+        if (!shape(probe, QChar::Script_Latin, kerning, &run))
+            continue; // no verdict: such items are left to Qt
+        QFont f(font);
+        f.setKerning(kerning);
+        QTextLayout layout(probe, f);
+        QTextOption option = layout.textOption();
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(0x01000000);
+        layout.endLayout();
+        if (fixed64(line.horizontalAdvance()) != run.advance)
+            return false;
+        qsizetype g = 0;
+        qint64 x = 0;
+        for (const QGlyphRun &glyphs : line.glyphRuns()) {
+            const QList<quint32> indexes = glyphs.glyphIndexes();
+            const QList<QPointF> positions = glyphs.positions();
+            for (qsizetype i = 0; i < indexes.size(); ++i, ++g) {
+                if (g >= qsizetype(run.glyphs.size()) || indexes[i] != run.glyphs[size_t(g)])
+                    return false;
+                // Qt's positions start at the line's left, with each glyph's
+                // offset added.
+                const qint64 at = x + run.offset(g).x();
+                if (fixed64(positions[i].x()) != at)
+                    return false;
+                x += run.advances[size_t(g)];
+            }
+        }
+        if (g != qsizetype(run.glyphs.size()))
+            return false;
+    }
+    return true;
 }
 
 TextShaper::TextShaper(const QRawFont &rawFont, qreal pointSize)
@@ -331,7 +406,7 @@ qint32 TextShaper::advance(quint32 glyph) const
         return m_advances[glyph];
     QPointF advance;
     m_rawFont.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::SeparateAdvances);
-    const qint32 a = fixed64(advance.x());
+    const qint32 a = fixed64(advance.x()) + g_advanceSkew;
     if (glyph < m_advances.size())
         m_advances[glyph] = a;
     return a;
@@ -410,6 +485,19 @@ bool TextShaper::shape(QStringView text, QChar::Script script, bool kerning, Run
         r.offsets.resize(count);
         for (unsigned int i = 0; i < count; ++i)
             r.offsets[i] = QPoint(positions[i].x_offset, positions[i].y_offset);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // Qt 6.8 rounds the offsets along the line too where it rounds the
+        // advances (its engine does not place glyphs at fractions of a
+        // pixel).
+        bool offsetFractions = false;
+        for (const QPoint &offset : r.offsets)
+            offsetFractions |= offset.x() % 64 != 0;
+        if (offsetFractions && m_rounding == Rounding::Unknown)
+            return false;
+        if (m_rounding == Rounding::Whole)
+            for (QPoint &offset : r.offsets)
+                offset.setX((offset.x() + 32) & ~63);
+#endif
     }
     if (!oneToOne) {
         // Each character's glyph as Qt maps HarfBuzz's clusters onto the

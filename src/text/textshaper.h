@@ -7,6 +7,13 @@
 // Qt's rounding of the advances. What comes out of an item is what a
 // QTextLayout of the same item holds: its glyphs, their advances and offsets,
 // and the cluster of each character. No table of the font is parsed here.
+//
+// That is Qt's behaviour copied, and a Qt release may shape otherwise: each
+// shaper checks itself against Qt's own layout when it is made (a probe text
+// with kerning pairs and ligatures, kerning on and off), and a font for which
+// they differ in any glyph, position or width gets no shaper, so its text is
+// laid out by Qt (slower, never different). TARNEK_TEXT_LAYOUT=qt in the
+// environment gives no font a shaper, as a reference.
 #ifndef TEXTSHAPER_H
 #define TEXTSHAPER_H
 
@@ -58,8 +65,19 @@ public:
     // The shaper of the engine that Qt shapes the font's own characters with
     // (its primary one), shared by every font drawn by that engine. Null for
     // a font that Qt shapes in some other way here: with letter or word
-    // spacing, a capitalization, a stretch, or without shaping.
+    // spacing, a capitalization, a stretch, or without shaping; for a font
+    // whose shaper does not agree with Qt's layout (agreesWithQt); and for
+    // every font with TARNEK_TEXT_LAYOUT=qt.
     static std::shared_ptr<TextShaper> forFont(const QFont &font);
+
+    // Whether the probe text comes out of shape() as out of Qt's own layout
+    // in that font, kerning on and off: the same glyphs at the same places,
+    // and the same width.
+    bool agreesWithQt(const QFont &font) const;
+
+    // For tests: adds so much (in 1/64 px) to every advance of the shapers
+    // made from now on, which then no longer agree with Qt.
+    static void skewAdvancesForTesting(qint32 skew);
 
     TextShaper(const QRawFont &rawFont, qreal pointSize);
     ~TextShaper();
