@@ -72,6 +72,7 @@ EOF
 make_clone() { # DIR
     mkdir -p "$1/tools" "$1/cmake"
     cp "$src/tools/build-windows" "$src/tools/setup-common.sh" "$1/tools/"
+    cp "$src/LICENSE" "$1/"
     cp "$src/cmake/mingw-w64-x86_64.cmake" "$1/cmake/"
     printf '#!/bin/sh\necho "packages $*" >>"$STUB_LOG"\n' >"$1/tools/packages"
     printf '#!/bin/sh\nmkdir -p "$2" && touch "$2/LibreBarcode128-Regular.ttf" "$2/OFL.txt" && echo "$2/x.ttf"\n' \
@@ -167,7 +168,7 @@ else
 fi
 for f in Tarnek/Tarnek.exe Tarnek/README.txt Tarnek/font/LibreBarcode128-Regular.ttf Tarnek/font/OFL.txt \
     Tarnek/licenses/LGPL-3.0-only.txt Tarnek/licenses/GPL-3.0-only.txt Tarnek/licenses/qt-build.txt \
-    Tarnek/licenses/3rdparty/zlib-LICENSE Tarnek/licenses/mingw-w64/gcc.txt; do
+    Tarnek/licenses/3rdparty/zlib-LICENSE Tarnek/licenses/mingw-w64/gcc.txt Tarnek/licenses/Tarnek-LICENSE.txt; do
     if grep -q -x -F "$f" "$e2e_work/zipped"; then pass "the zip holds $f"; else fail "the zip lacks $f"; fi
 done
 pc=$(find "$home/.cache/tarnek" -name harfbuzz.pc | head -n 1)
