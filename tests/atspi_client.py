@@ -67,7 +67,20 @@ def check(ok, what, detail=""):
 
 def heard(acc):
     """What a screen reader announces for an object: its role and name."""
-    return f'{acc.get_role_name()} "{acc.get_name()}"'
+    return f'{role_name(acc)} "{acc.get_name()}"'
+
+
+def role_name(acc):
+    """The role's name, as libatspi names it; libatspi 2.56 and later name the
+    push button role "button"."""
+    return "push button" if acc.get_role() == Atspi.Role.PUSH_BUTTON else acc.get_role_name()
+
+
+def text_of(acc):
+    """The whole text of an object with the Text interface. Called through the
+    interface: PyGObject 3.50 and later give Accessible a get_text of its own
+    (which returns the interface)."""
+    return Atspi.Text.get_text(acc, 0, -1)
 
 
 def children(acc):
@@ -119,9 +132,10 @@ def application(pid):
 
 
 def press(button):
-    for i in range(button.get_n_actions()):
-        if button.get_action_name(i) == "Press":
-            return button.do_action(i)
+    # Through the Action interface, as text_of goes through Text.
+    for i in range(Atspi.Action.get_n_actions(button)):
+        if Atspi.Action.get_action_name(button, i) == "Press":
+            return Atspi.Action.do_action(button, i)
     return False
 
 
@@ -136,7 +150,7 @@ def expect_labels(window, expected, what):
     # Where the label offers its text as a text too, it is the same.
     for c in children(window):
         if c.get_role() == Atspi.Role.LABEL and showing(c) and "Text" in c.get_interfaces():
-            text = c.get_text(0, -1)
+            text = text_of(c)
             check(text == c.get_name(), f'label text "{text}" is its name')
 
 
@@ -168,7 +182,7 @@ def run(proc):
     if not check(len(entries) == 1, "one editable field"):
         return
     entry = entries[0]
-    print(f"heard: {heard(entry)}, \"{entry.get_text(0, -1)}\"")
+    print(f"heard: {heard(entry)}, \"{text_of(entry)}\"")
     check(entry.get_role() in (Atspi.Role.ENTRY, Atspi.Role.TEXT), "the field is a text entry",
           entry.get_role_name())
     check(entry.get_name() == PROMPT, "the field is named by its prompt", entry.get_name())
@@ -176,7 +190,7 @@ def run(proc):
                    if r.get_relation_type() == Atspi.RelationType.LABELLED_BY
                    for i in range(r.get_n_targets())]
     check(labelled_by == [PROMPT], "the field is labelled by the prompt", repr(labelled_by))
-    check(entry.get_text(0, -1) == "Welcome!", "the field's text", entry.get_text(0, -1))
+    check(text_of(entry) == "Welcome!", "the field's text", text_of(entry))
     # Xvfb has no window manager to activate the window; xdotool does what
     # it would. The keyboard focus is then in the field.
     subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
@@ -233,13 +247,13 @@ def run(proc):
 
     # Typing is not needed: the field's text is set and the button pressed
     # through AT-SPI.
-    check(entry.set_text_contents("PJJ123C"), "setting the field's text")
-    check(entry.get_text(0, -1) == "PJJ123C", "the field holds the new text", entry.get_text(0, -1))
+    check(Atspi.EditableText.set_text_contents(entry, "PJJ123C"), "setting the field's text")
+    check(text_of(entry) == "PJJ123C", "the field holds the new text", text_of(entry))
     check(press(convert), "pressing the convert button")
     expect_labels(window, shown_labels("\u00ccPJJ123CW\u00ce", "PJJ123C", "W"),
                   "the results for PJJ123C, \u00ccPJJ123CW\u00ce")
 
-    entry.set_text_contents("\u00e9")
+    Atspi.EditableText.set_text_contents(entry, "\u00e9")
     press(convert)
     expect_labels(window, shown_labels("", "", "", NOT_CODABLE), "the error message for \u00e9")
 

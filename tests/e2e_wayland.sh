@@ -85,19 +85,19 @@ for scale in 1 2; do
     [ "$got" = "Welcome!" ] && pass "$what: the start-up bars scan" ||
         fail "$what: at start-up the bars read \"$got\""
 
-    if grep -q 'xdg_toplevel@[0-9]*\.set_app_id' "$log"; then
+    if grep -q 'xdg_toplevel[@#][0-9]*\.set_app_id' "$log"; then
         pass "$what: the program runs on native Wayland"
     else
         fail "$what: no Wayland toplevel (not on native Wayland?)"
     fi
-    app_id=$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\(.*\)").*/\1/p' "$log" | head -n 1)
+    app_id=$(sed -n 's/.*xdg_toplevel[@#][0-9]*\.set_app_id("\(.*\)").*/\1/p' "$log" | head -n 1)
     if [ -n "$app_id" ] && [ -f "$desktop_dir/$app_id.desktop.in" ]; then
         pass "$what: app_id \"$app_id\" names the desktop file"
     else
         fail "$what: app_id \"$app_id\" names no desktop file in desktop/ (its template, $app_id.desktop.in)"
     fi
     # The window's size in logical pixels, as the program tells the compositor.
-    geometry[$scale]=$(sed -n 's/.*xdg_surface@[0-9]*\.set_window_geometry(\(.*\))/\1/p' "$log" |
+    geometry[$scale]=$(sed -n 's/.*xdg_surface[@#][0-9]*\.set_window_geometry(\(.*\))/\1/p' "$log" |
         tail -n 1)
     area[$scale]=$(window_area)
 
