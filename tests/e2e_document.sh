@@ -27,15 +27,14 @@ need_commands xdotool xclip soffice pdftoppm pdffonts zbarimg pango-view fc-list
 need_python_modules fontTools.ttLib
 need_utf8_locale
 
-# The checked download that tools/setup-and-test keeps (FONTCONFIG_FILE lies
-# beside it) saves tools/code128-font a fetch, as it does on a user's
-# machine where the set-up ran before; without it the font is fetched.
+# The checked download that tools/setup-and-test keeps (in
+# TARNEK_FONT_DOWNLOAD) saves tools/code128-font a fetch, as it does on a
+# user's machine where the set-up ran before; without it the font is fetched.
 download_cache=""
-if [ -n "${FONTCONFIG_FILE:-}" ]; then
-    cache_dir=$(dirname "$FONTCONFIG_FILE")
-    if [ "${cache_dir##*/}" = code128-font ] && [ -f "$cache_dir/libre-barcode-128.woff" ]; then
-        download_cache=$(dirname "$(dirname "$cache_dir")")
-    fi
+cache_dir=${TARNEK_FONT_DOWNLOAD:-}
+if [ "${cache_dir##*/}" = code128-font ] && [ "$(basename "$(dirname "$cache_dir")")" = tarnek ] &&
+    [ -f "$cache_dir/libre-barcode-128.woff" ]; then
+    download_cache=$(dirname "$(dirname "$cache_dir")")
 fi
 
 # The user's environment from here on: the fresh home and its XDG folders,

@@ -16,10 +16,11 @@ source "$(dirname "$0")/e2e_lib.sh"
 src=$(realpath "$(dirname "$0")/..")
 need_commands tar gzip sha256sum timeout stat
 real_npm=$(command -v npm || true)
-# The verified font from the build's own cache, when there is one.
+# The verified font from the build's own cache (TARNEK_FONT_DOWNLOAD, the
+# folder tools/code128-font dir keeps it in), when there is one.
 real_font=""
-if [ -n "${FONTCONFIG_FILE:-}" ] && [ -f "$(dirname "$FONTCONFIG_FILE")/libre-barcode-128.woff" ]; then
-    real_font="$(dirname "$FONTCONFIG_FILE")/libre-barcode-128.woff"
+if [ -n "${TARNEK_FONT_DOWNLOAD:-}" ] && [ -f "$TARNEK_FONT_DOWNLOAD/libre-barcode-128.woff" ]; then
+    real_font="$TARNEK_FONT_DOWNLOAD/libre-barcode-128.woff"
 fi
 
 stubs=$e2e_work/stubs
@@ -245,7 +246,7 @@ if [ -n "$real_font" ]; then
     expect_there "$dir/$user_font/LibreBarcode128-Regular.ttf" "second run: the TrueType file stays"
     expect_empty_tmp "earlier WOFF"
 else
-    echo "SKIP: replacing an earlier WOFF font needs the verified font (FONTCONFIG_FILE)"
+    echo "SKIP: replacing an earlier WOFF font needs the verified font (TARNEK_FONT_DOWNLOAD)"
 fi
 
 # A TrueType file in the user's fonts that is not the one made from the
@@ -280,7 +281,7 @@ if [ -n "$real_font" ]; then
     else fail "tampered cache: the fontconfig file's folders are $(grep '<dir>' "$cache/fonts.conf")"; fi
     expect_empty_tmp "tampered cache"
 else
-    echo "SKIP: fetching a tampered cache again needs the verified font (FONTCONFIG_FILE)"
+    echo "SKIP: fetching a tampered cache again needs the verified font (TARNEK_FONT_DOWNLOAD)"
 fi
 
 # --- tools/setup-and-run, tools/setup-and-test ---
