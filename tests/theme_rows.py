@@ -95,9 +95,10 @@ def ground_and_text(pixels):
     return ground, text
 
 
-def in_colour(pixels, ground, colour):
-    """Whether every pixel is a mix of the ground and the colour (as
-    anti-aliased text in that colour is), and some pixel nearly all colour."""
+def off_colour(pixels, ground, colour):
+    """Why the pixels are not text in the colour on the ground, or "" when
+    they are: every pixel a mix of the ground and the colour (as anti-aliased
+    text in that colour is), and some pixel nearly all colour."""
     span = [c - g for c, g in zip(colour, ground)]
     length = sum(d * d for d in span)
     most = 0.0
@@ -106,9 +107,10 @@ def in_colour(pixels, ground, colour):
         share = min(max(share, 0.0), 1.0)
         mix = [g + share * d for g, d in zip(ground, span)]
         if max(abs(v - m) for v, m in zip(p, mix)) > 2:
-            return False
+            return (f"a pixel {tuple(p)} is no mix of the ground {ground} and {colour} "
+                    f"(nearest {tuple(round(m) for m in mix)})")
         most = max(most, share)
-    return most >= 0.9
+    return "" if most >= 0.9 else f"no pixel is nearly {colour} (at most {most:.0%} of it)"
 
 
 def darker(pixel, ground):
@@ -185,9 +187,8 @@ def main():
             check(ratio >= READABLE, f"{name} reads: {ratio:.2f}:1",
                   f"{name}: contrast {ratio:.2f}:1, below {READABLE}:1")
         elif design is not None:
-            check(in_colour(shot.box(*box), ground, design),
-                  f"{name} in the design's colour {design}",
-                  f"{name}: text of colour {text}, not the design's {design}")
+            why = off_colour(shot.box(*box), ground, design)
+            check(not why, f"{name} in the design's colour {design}", f"{name}: {why}")
 
     # The bars: dark on their ground, and in a dark window on light paper.
     box = next(r[1] for r in ROWS if r[0] == "laBarcode")
