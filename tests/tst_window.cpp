@@ -2,6 +2,7 @@
 // The main window at 96 pixels per inch, driven through its real widgets.
 #include "windowtest.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTimer>
@@ -263,7 +264,18 @@ void TstWindow::fonts()
     QFETCH(bool, bold);
     QFETCH(QColor, colour);
     const QLabel *label = control(w.get(), qPrintable(name));
-    QCOMPARE(label->font().family(), family);
+    // The font drawn is the one Qt itself gives the design's family on this
+    // machine (the window may ask for it by the name of what Qt would take).
+    QFont design(family);
+    design.setPixelSize(pixelSize);
+    design.setBold(bold);
+    if (family == "Consolas") {
+        design.setFixedPitch(true);
+        design.setStyleHint(QFont::Monospace);
+    }
+    if (family == "Code 128")
+        design.setFamilies({family, QStringLiteral("Libre Barcode 128")});
+    QCOMPARE(QFontInfo(label->font()).family(), QFontInfo(design).family());
     QCOMPARE(label->font().pixelSize(), pixelSize);
     QCOMPARE(label->font().bold(), bold);
     QCOMPARE(label->palette().color(QPalette::WindowText), colour);

@@ -4,6 +4,7 @@
 #include "classicaccessibility.h"
 #include "classicapplication.h"
 #include "classiccolours.h"
+#include "classicfonts.h"
 #include "classiclabel.h"
 
 #include <QCoreApplication>
@@ -50,18 +51,6 @@ void ClassicForm::finishCreation()
         first->setFocus(Qt::OtherFocusReason);
 }
 
-// Whether the machine has one of the font's families: where it has none, Qt
-// takes a stand-in of another family (the platform's default font), which
-// would draw the text in letters of the font's size.
-static bool hasOwnFamily(const QFont &font)
-{
-    const QString resolved = QFontInfo(font).family();
-    const QStringList families = font.families();
-    return std::any_of(families.begin(), families.end(), [&](const QString &family) {
-        return resolved.compare(family, Qt::CaseInsensitive) == 0;
-    });
-}
-
 void ClassicForm::applyFonts(const QList<QWidget *> &widgets)
 {
     for (QWidget *w : widgets) {
@@ -76,7 +65,9 @@ void ClassicForm::applyFonts(const QList<QWidget *> &widgets)
 #else
         const QStringList own;
 #endif
-        if (pixelSize.isValid() || fixedPitch.isValid() || !fallbacks.isEmpty() || !own.isEmpty()) {
+        const bool ownFamily = w->font().resolveMask() & (QFont::FamilyResolved | QFont::FamiliesResolved);
+        if (pixelSize.isValid() || fixedPitch.isValid() || !fallbacks.isEmpty() || !own.isEmpty()
+            || ownFamily) {
             QFont font = w->font();
             if (!own.isEmpty() || !fallbacks.isEmpty())
                 font.setFamilies((own.isEmpty() ? QStringList(font.family()) : own) + fallbacks);
@@ -86,10 +77,16 @@ void ClassicForm::applyFonts(const QList<QWidget *> &widgets)
                 font.setFixedPitch(true);
                 font.setStyleHint(QFont::Monospace);
             }
+            // The families Qt has, so that it need not look for the others
+            // among every installed font (see ClassicFonts); where it has
+            // none, the stand-in that it would take.
+            bool installed = true;
+            if (ownFamily || !own.isEmpty() || !fallbacks.isEmpty())
+                font.setFamilies(ClassicFonts::installedFamilies(font, &installed));
             // A label that cannot have its font says so in the window's.
             auto *label = qobject_cast<ClassicLabel *>(w);
             const QString missing = w->property("fontMissingText").toString();
-            if (label && !missing.isEmpty() && !hasOwnFamily(font)) {
+            if (label && !missing.isEmpty() && !installed) {
                 // The window's family, not a stand-in for the label's: for
                 // a family it lacks Windows has no default font, and Qt takes
                 // the first installed one.
@@ -100,6 +97,12 @@ void ClassicForm::applyFonts(const QList<QWidget *> &widgets)
                 label->setStandIn(missing);
                 continue;
             }
+            // A label that says when its font is missing draws in that font
+            // alone (a barcode font, which has every character it is given):
+            // Qt merges no other fonts in, and so needs no list of them,
+            // which fontconfig sorts out of every installed font.
+            if (label && !missing.isEmpty())
+                font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoFontMerging));
             w->setFont(font);
         }
     }

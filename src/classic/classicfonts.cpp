@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+#include "classicfonts.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+#ifdef TARNEK_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace ClassicFonts {
+
+#ifdef TARNEK_FONTCONFIG
+namespace {
+
+// The generic family that Qt adds for a style hint when it asks fontconfig
+// for a family it lacks.
+const char *genericFamily(QFont::StyleHint hint)
+{
+    switch (hint) {
+    case QFont::SansSerif: return "sans-serif";
+    case QFont::Serif: return "serif";
+    case QFont::TypeWriter:
+    case QFont::Monospace: return "monospace";
+    case QFont::Cursive: return "cursive";
+    case QFont::Fantasy: return "fantasy";
+    default: return nullptr;
+    }
+}
+
+// The first family of a pattern of the family after fontconfig's
+// substitutions: an alias's target, or the family itself.
+QString substituted(const QString &family)
+{
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcChar8 *first = nullptr;
+    QString result = family;
+    if (FcPatternGetString(pattern, FC_FAMILY, 0, &first) == FcResultMatch)
+        result = QString::fromUtf8(reinterpret_cast<const char *>(first));
+    FcPatternDestroy(pattern);
+    return result;
+}
+
+// The family of the font fontconfig matches to the family, as Qt asks for it.
+QString matched(const QString &family, QFont::StyleHint hint, QFont::Style style)
+{
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+    FcPatternAddInteger(pattern, FC_SLANT, style == QFont::StyleItalic    ? FC_SLANT_ITALIC
+                                           : style == QFont::StyleOblique ? FC_SLANT_OBLIQUE
+                                                                          : FC_SLANT_ROMAN);
+    if (const char *generic = genericFamily(hint))
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(generic));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    QString name;
+    FcChar8 *found = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch)
+        name = QString::fromUtf8(reinterpret_cast<const char *>(found));
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return name;
+}
+
+} // namespace
+#endif
+
+QStringList installedFamilies(const QFont &font, bool *own)
+{
+    const QStringList families = font.families().isEmpty() ? QStringList(font.family())
+                                                           : font.families();
+#ifdef TARNEK_FONTCONFIG
+    // Qt's font list, read once: the window's fonts are chosen together.
+    static const QSet<QString> installed = [] {
+        QSet<QString> names;
+        for (const QString &family : QFontDatabase::families())
+            names.insert(family.toCaseFolded());
+        return names;
+    }();
+    const auto has = [](const QString &family) { return installed.contains(family.toCaseFolded()); };
+    for (qsizetype i = 0; i < families.size(); ++i) {
+        QString family = families.at(i);
+        if (!has(family)) {
+            family = substituted(family);
+            if (!has(family))
+                continue;
+        }
+        *own = true;
+        return QStringList(family) + families.mid(i + 1);
+    }
+    // One match a family, hint and style, for all the window's fonts.
+    static QHash<QString, QString> matches;
+    const QString key = families.first() + QLatin1Char('/') + QString::number(font.styleHint())
+                        + QLatin1Char('/') + QString::number(font.style());
+    auto found = matches.constFind(key);
+    if (found == matches.constEnd())
+        found = matches.insert(key, matched(families.first(), font.styleHint(), font.style()));
+    *own = false;
+    return has(*found) ? QStringList(*found) : families;
+#else
+    const QString resolved = QFontInfo(font).family();
+    *own = std::any_of(families.begin(), families.end(), [&](const QString &family) {
+        return resolved.compare(family, Qt::CaseInsensitive) == 0;
+    });
+    return families;
+#endif
+}
+
+} // namespace ClassicFonts

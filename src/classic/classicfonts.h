@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#ifndef CLASSICFONTS_H
+#define CLASSICFONTS_H
+
+#include <QFont>
+#include <QStringList>
+
+namespace ClassicFonts {
+
+// The families to ask Qt for in the place of a font's own list, which gets
+// the same font without sending Qt to fontconfig's sorted list of every
+// installed font (which Qt makes for a family its font list lacks, and which
+// costs milliseconds a family on a desktop with thousands of fonts).
+//
+// The list from its first family that Qt's font list has, either by name or
+// as fontconfig's alias of a name (such as "Code 128" for the barcode font),
+// which is the family Qt would take. Where none has one, the family that
+// fontconfig matches to the first, with the style hint's generic family
+// after it as Qt asks (the best of that sorted list, which Qt would take),
+// and own is false: the font is a stand-in. Elsewhere than on fontconfig,
+// the list as it is, own telling whether Qt has one of its families.
+QStringList installedFamilies(const QFont &font, bool *own);
+
+} // namespace ClassicFonts
+
+#endif // CLASSICFONTS_H
