@@ -62,12 +62,16 @@ void ClassicLineEdit::keyReleaseEvent(QKeyEvent *event)
     QLineEdit::keyReleaseEvent(event);
 }
 
-// The standard menu's Paste: named "edit-paste" by later Qt versions, known
-// by its caption (as QLineEdit translates it) in Qt 6.4.
+// The standard menu's Paste, found by what it is, whatever its caption's
+// language: named "edit-paste" by later Qt versions, with the standard key
+// sequence of Paste as its shortcut or, as Qt 6.4 shows it, after a tab in
+// its caption.
 static bool isPasteEntry(const QAction *action)
 {
+    const QKeySequence paste(QKeySequence::Paste);
     return action->objectName() == QLatin1String("edit-paste")
-           || action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste");
+           || (!action->shortcut().isEmpty() && action->shortcut() == paste)
+           || action->text().section(QLatin1Char('\t'), 1) == paste.toString(QKeySequence::NativeText);
 }
 
 void ClassicLineEdit::contextMenuEvent(QContextMenuEvent *event)
