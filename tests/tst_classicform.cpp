@@ -28,18 +28,18 @@ public:
         check->setObjectName(QStringLiteral("check"));
         check->setGeometry(100, 10, 30, 15);
         check->setAutoSize(false);
-        check->setProperty("anchorLeftTo", QString::fromLatin1(leftTo));
-        check->setProperty("anchorLeftSpacing", 20);
-        button = new QPushButton(QStringLiteral("Stretched"), this);
+        check->setAnchorLeftTo(QString::fromLatin1(leftTo));
+        check->setAnchorLeftSpacing(20);
+        button = new ClassicButton(QStringLiteral("Stretched"), this);
         button->setObjectName(QStringLiteral("button"));
         button->setGeometry(100, 50, 150, 25); // 50 px from the right edge
-        button->setProperty("anchors", QString::fromLatin1(anchors));
+        button->setAnchors(QString::fromLatin1(anchors));
         finishCreation();
     }
 
     ClassicLabel *data = nullptr;
     ClassicLabel *check = nullptr;
-    QPushButton *button = nullptr;
+    ClassicButton *button = nullptr;
 };
 
 } // namespace

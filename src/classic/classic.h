@@ -5,6 +5,7 @@
 #define CLASSIC_H
 
 #include "classicapplication.h"
+#include "classicbutton.h"
 #include "classicform.h"
 #include "classiclabel.h"
 #include "classiclineedit.h"

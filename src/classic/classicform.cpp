@@ -3,6 +3,7 @@
 
 #include "classicaccessibility.h"
 #include "classicapplication.h"
+#include "classicbutton.h"
 #include "classiccolours.h"
 #include "classicfonts.h"
 #include "classiclabel.h"
@@ -54,26 +55,30 @@ void ClassicForm::finishCreation()
 void ClassicForm::applyFonts(const QList<QWidget *> &widgets)
 {
     for (QWidget *w : widgets) {
-        const QVariant pixelSize = w->property("fontPixelSize");
-        const QVariant fixedPitch = w->property("fontFixedPitch");
-        const QStringList fallbacks = w->property("fontFallbackFamilies").toStringList();
+        // The design's font: the form's own, or a label's.
+        auto *label = qobject_cast<ClassicLabel *>(w);
+        const auto *form = qobject_cast<const ClassicForm *>(w);
+        const int pixelSize = label ? label->fontPixelSize() : form ? form->fontPixelSize() : 0;
+        const bool fixedPitch = label && label->fontFixedPitch();
+        const QStringList fallbacks = label ? label->fontFallbackFamilies() : QStringList();
 #ifdef Q_OS_WIN
         // Windows puts no font in the place of a family that it lacks, as
         // fontconfig does on Linux: Qt takes the first installed font in
         // alphabetical order, which can be a barcode font.
-        const QStringList own = w->property("windowsFontFamilies").toStringList();
+        const QStringList own = label ? label->windowsFontFamilies()
+                                : form ? form->windowsFontFamilies() : QStringList();
 #else
         const QStringList own;
 #endif
+        const QString missing = label ? label->fontMissingText() : QString();
         const bool ownFamily = w->font().resolveMask() & (QFont::FamilyResolved | QFont::FamiliesResolved);
-        if (pixelSize.isValid() || fixedPitch.isValid() || !fallbacks.isEmpty() || !own.isEmpty()
-            || ownFamily) {
+        if (pixelSize > 0 || fixedPitch || !fallbacks.isEmpty() || !own.isEmpty() || ownFamily) {
             QFont font = w->font();
             if (!own.isEmpty() || !fallbacks.isEmpty())
                 font.setFamilies((own.isEmpty() ? QStringList(font.family()) : own) + fallbacks);
-            if (pixelSize.isValid())
-                font.setPixelSize(pixelSize.toInt());
-            if (fixedPitch.toBool()) {
+            if (pixelSize > 0)
+                font.setPixelSize(pixelSize);
+            if (fixedPitch) {
                 font.setFixedPitch(true);
                 font.setStyleHint(QFont::Monospace);
             }
@@ -84,8 +89,6 @@ void ClassicForm::applyFonts(const QList<QWidget *> &widgets)
             if (ownFamily || !own.isEmpty() || !fallbacks.isEmpty())
                 font.setFamilies(ClassicFonts::installedFamilies(font, &installed));
             // A label that cannot have its font says so in the window's.
-            auto *label = qobject_cast<ClassicLabel *>(w);
-            const QString missing = w->property("fontMissingText").toString();
             if (label && !missing.isEmpty() && !installed) {
                 // The window's family, not a stand-in for the label's: for
                 // a family it lacks Windows has no default font, and Qt takes
@@ -118,21 +121,19 @@ void ClassicForm::applyColours()
     const bool dark = isDark(own);
     const auto widgets = findChildren<QWidget *>() << this;
     for (QWidget *w : widgets) {
-        const QVariant fontColour = w->property("fontColor");
-        if (!fontColour.isValid())
-            continue;
         auto *label = qobject_cast<ClassicLabel *>(w);
-        // A stand-in is ordinary text in the window's font and colours.
-        if (label && label->hasStandIn())
+        if (!label || !label->fontColor().isValid())
             continue;
-        const QColor design = fontColour.value<QColor>();
-        const QColor paper = w->property("paper").value<QColor>();
-        const bool onPaper = dark && label && paper.isValid();
-        if (label && paper.isValid()) {
-            const double unit = QFontMetricsF(label->font())
-                                    .horizontalAdvance(w->property("paperMarginUnit").toString());
-            const double margin = w->property("paperMargin").toDouble() * unit;
-            label->setPaper(onPaper ? paper : QColor(), static_cast<int>(std::ceil(margin)));
+        // A stand-in is ordinary text in the window's font and colours.
+        if (label->hasStandIn())
+            continue;
+        const QColor design = label->fontColor();
+        const QColor paper = label->paperColor();
+        const bool onPaper = dark && paper.isValid();
+        if (paper.isValid()) {
+            const double unit = QFontMetricsF(label->font()).horizontalAdvance(label->paperMarginUnit());
+            const double margin = label->paperMargin() * unit;
+            label->showPaper(onPaper ? paper : QColor(), static_cast<int>(std::ceil(margin)));
         }
         QPalette palette = w->palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -160,13 +161,14 @@ void ClassicForm::recordPlacements()
         Placement p;
         p.control = child;
         const QRect g = child->geometry();
-        const QVariant anchors = child->property("anchors");
-        if (anchors.isValid()) {
+        const auto *label = qobject_cast<const ClassicLabel *>(child);
+        const auto *button = qobject_cast<const ClassicButton *>(child);
+        if (label || button) {
             // Sides held to the window; the top always is.
             p.left = p.right = false;
+            const QString anchors = label ? label->anchors() : button->anchors();
             const QStringList sides =
-                anchors.toString().split(QRegularExpression(QStringLiteral("[,|\\s]+")),
-                                         Qt::SkipEmptyParts);
+                anchors.split(QRegularExpression(QStringLiteral("[,|\\s]+")), Qt::SkipEmptyParts);
             for (const QString &side : sides) {
                 if (side == QLatin1String("left"))
                     p.left = true;
@@ -179,13 +181,13 @@ void ClassicForm::recordPlacements()
         }
         p.rightMargin = designWidth - (g.x() + g.width());
         p.centre = (g.x() + g.width() / 2.0) / designWidth;
-        const QString leftTo = child->property("anchorLeftTo").toString();
+        const QString leftTo = label ? label->anchorLeftTo() : QString();
         if (!leftTo.isEmpty()) {
             p.leftTo = findChild<QWidget *>(leftTo, Qt::FindDirectChildrenOnly);
             if (!p.leftTo)
                 qWarning("ClassicForm: %s: anchorLeftTo names no sibling \"%s\"",
                          qPrintable(child->objectName()), qPrintable(leftTo));
-            p.leftSpacing = child->property("anchorLeftSpacing").toInt();
+            p.leftSpacing = label->anchorLeftSpacing();
         }
         m_placements.append(p);
     }
@@ -193,8 +195,7 @@ void ClassicForm::recordPlacements()
 
 void ClassicForm::recordKeyboardStops()
 {
-    const QStringList names = property("keyboardStops").toStringList();
-    for (const QString &name : names) {
+    for (const QString &name : std::as_const(m_keyboardStopNames)) {
         if (auto *stop = findChild<QWidget *>(name))
             m_keyboardStops.append(stop);
         else
@@ -294,13 +295,25 @@ bool ClassicForm::event(QEvent *event)
 {
     if (event->type() == QEvent::LayoutRequest && m_created)
         layOut();
-    // The stored description sets the window's own font properties before
-    // it creates the controls: applied at once, the controls are created in
-    // the window's font instead of changing to it afterwards (the entry
-    // field lays its text out anew in each font it gets).
-    if (event->type() == QEvent::DynamicPropertyChange && !m_created)
-        applyFonts({this});
     return QWidget::event(event);
+}
+
+// The stored description sets the window's own font properties before it
+// creates the controls: applied at once, the controls are created in the
+// window's font instead of changing to it afterwards (the entry field lays
+// its text out anew in each font it gets).
+void ClassicForm::setFontPixelSize(int pixels)
+{
+    m_fontPixelSize = pixels;
+    if (!m_created)
+        applyFonts({this});
+}
+
+void ClassicForm::setWindowsFontFamilies(const QStringList &families)
+{
+    m_windowsFontFamilies = families;
+    if (!m_created)
+        applyFonts({this});
 }
 
 // A theme or style changed while the program runs: Qt has given the window
@@ -394,7 +407,7 @@ void ClassicForm::keepLabelsInView()
             continue;
         const QRect g = label->geometry();
         needed = std::max<qint64>(needed, qint64(g.x()) + g.width()
-                                              + (label->showsPaper() ? 0 : label->paperMargin()));
+                                              + (label->showsPaper() ? 0 : label->paperPixels()));
     }
     if (needed == m_neededWidth)
         return;

@@ -16,39 +16,40 @@
 // it, and once the user has resized the window it is left as the user made
 // it.
 //
-// The window itself may carry this dynamic property:
-//   keyboardStops   stringlist  names of controls that take no focus of their
+// The design is given as properties of the form, its labels (ClassicLabel)
+// and its buttons (ClassicButton), which the stored description sets (a
+// misspelt one fails the build):
+//   keyboardStops   form    names of controls that take no focus of their
 //                           own (selectable labels) which Tab reaches after
 //                           the last control of the tab order, in this order,
 //                           and Shift+Tab before the first; Tab after the
 //                           last of them goes on to the first control of the
 //                           tab order. A label without text is passed over.
-//
-// Widgets in the stored description carry these dynamic properties:
-//   fontPixelSize   int     em height of the widget's own font, in pixels
-//   fontFallbackFamilies stringlist  families asked for, in order, when the
-//                           font's own family is not on the machine
-//   windowsFontFamilies stringlist  on Windows, the families asked for, in
+//   fontPixelSize   form, label  em height of its own font, in pixels
+//   windowsFontFamilies form, label  on Windows, the families asked for, in
 //                           order, in the place of the font's own (Windows's
 //                           own fonts, for a family that only Linux has)
-//   fontColor       color   text colour of the widget's own font, for a
-//                           light window (see below)
-//   fontFixedPitch  bool    the font is fixed pitch
-//   fontMissingText string  shown by a label, in the window's own font, in
-//                           place of any caption but an empty one while the
-//                           machine has none of the label's font families
-//   paper           color   on a dark window, a ground of this colour behind
-//                           a label's text, which then keeps its fontColor,
+//   fontFallbackFamilies label  families asked for, in order, when the font's
+//                           own family is not on the machine
+//   fontColor       label   text colour of its own font, for a light window
+//                           (see below)
+//   fontFixedPitch  label   the font is fixed pitch
+//   fontMissingText label   shown, in the window's own font, in place of any
+//                           caption but an empty one while the machine has
+//                           none of the label's font families
+//   paperColor      label   on a dark window, a ground of this colour behind
+//                           the label's text, which then keeps its fontColor,
 //                           as if printed on paper
-//   paperMargin     double  how far the paper reaches beyond the text on the
+//   paperMargin     label   how far the paper reaches beyond the text on the
 //                           left and right, in advances of paperMarginUnit
-//   paperMarginUnit string  a text whose advance in the label's font is the
+//   paperMarginUnit label   a text whose advance in the label's font is the
 //                           unit of paperMargin
-//   anchors         string  sides held to the window: "left", "right", both
-//                           (stretch) or neither (the centre keeps its place
-//                           in proportion to the width); default "left"
-//   anchorLeftTo    string  name of a sibling: the left side follows its right
-//   anchorLeftSpacing int   the gap to that sibling, in pixels
+//   anchors         label, button  sides held to the window: "left",
+//                           "right", both (stretch) or neither (the centre
+//                           keeps its place in proportion to the width);
+//                           "left" unless set
+//   anchorLeftTo    label   name of a sibling: the left side follows its right
+//   anchorLeftSpacing label  the gap to that sibling, in pixels
 //
 // The colours stand for a light window. On a dark one (its ground darker than
 // its text, whatever the theme) black, grey and white text take the theme's
@@ -70,6 +71,9 @@ class ClassicLabel;
 class ClassicForm : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QStringList keyboardStops READ keyboardStops WRITE setKeyboardStops)
+    Q_PROPERTY(int fontPixelSize READ fontPixelSize WRITE setFontPixelSize)
+    Q_PROPERTY(QStringList windowsFontFamilies READ windowsFontFamilies WRITE setWindowsFontFamilies)
 
 public:
     static constexpr int kDesignDpi = 96;
@@ -83,6 +87,15 @@ public:
     // Where that factor is fractional, Qt cannot reach every screen pixel; a
     // nearest one is taken.
     void moveOnScreen(int left, int top);
+
+    QStringList keyboardStops() const { return m_keyboardStopNames; }
+    void setKeyboardStops(const QStringList &names) { m_keyboardStopNames = names; }
+    // The window's own font, applied at once while the stored description
+    // builds the window: its controls are then made in that font.
+    int fontPixelSize() const { return m_fontPixelSize; }
+    void setFontPixelSize(int pixels);
+    QStringList windowsFontFamilies() const { return m_windowsFontFamilies; }
+    void setWindowsFontFamilies(const QStringList &families);
 
 signals:
     // Raised once, after the controls exist and before scaling.
@@ -126,6 +139,9 @@ private:
     ClassicLabel *selectableLabelRightOf(QPoint position) const;
     void forwardMouse(QMouseEvent *event);
 
+    QStringList m_keyboardStopNames;
+    int m_fontPixelSize = 0;
+    QStringList m_windowsFontFamilies;
     QList<Placement> m_placements;
     QList<QPointer<QWidget>> m_keyboardStops;
     double m_scale = 1.0;

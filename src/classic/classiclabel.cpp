@@ -436,7 +436,7 @@ void ClassicLabel::setStandIn(const QString &standIn)
     setCaption(shown);
 }
 
-void ClassicLabel::setPaper(const QColor &colour, int margin)
+void ClassicLabel::showPaper(const QColor &colour, int margin)
 {
     m_paper = colour;
     m_paperMargin = margin;

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPoint>
+#include <QStringList>
 
 #include <memory>
 
@@ -45,6 +46,20 @@ class ClassicLabel : public QLabel
     Q_PROPERTY(bool selectable READ isSelectable WRITE setSelectable)
     Q_PROPERTY(bool selectsWhole READ selectsWhole WRITE setSelectsWhole)
     Q_PROPERTY(bool keepInView READ keepInView WRITE setKeepInView)
+    // The design, which the form applies once it is created (ClassicForm
+    // says what each means).
+    Q_PROPERTY(int fontPixelSize READ fontPixelSize WRITE setFontPixelSize)
+    Q_PROPERTY(bool fontFixedPitch READ fontFixedPitch WRITE setFontFixedPitch)
+    Q_PROPERTY(QStringList fontFallbackFamilies READ fontFallbackFamilies WRITE setFontFallbackFamilies)
+    Q_PROPERTY(QStringList windowsFontFamilies READ windowsFontFamilies WRITE setWindowsFontFamilies)
+    Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
+    Q_PROPERTY(QString fontMissingText READ fontMissingText WRITE setFontMissingText)
+    Q_PROPERTY(QColor paperColor READ paperColor WRITE setPaperColor)
+    Q_PROPERTY(double paperMargin READ paperMargin WRITE setPaperMargin)
+    Q_PROPERTY(QString paperMarginUnit READ paperMarginUnit WRITE setPaperMarginUnit)
+    Q_PROPERTY(QString anchors READ anchors WRITE setAnchors)
+    Q_PROPERTY(QString anchorLeftTo READ anchorLeftTo WRITE setAnchorLeftTo)
+    Q_PROPERTY(int anchorLeftSpacing READ anchorLeftSpacing WRITE setAnchorLeftSpacing)
 
 public:
     // From this many characters on, text is laid out as long text.
@@ -65,9 +80,34 @@ public:
     // label grows by; an invalid colour for none. The margin is kept either
     // way: it is the white that the text needs around it (a barcode's quiet
     // zone), which the window's ground gives where there is no paper.
-    void setPaper(const QColor &colour, int margin);
+    void showPaper(const QColor &colour, int margin);
     bool showsPaper() const { return m_paper.isValid(); }
-    int paperMargin() const { return m_paperMargin; }
+    int paperPixels() const { return m_paperMargin; }
+
+    int fontPixelSize() const { return m_design.fontPixelSize; }
+    void setFontPixelSize(int pixels) { m_design.fontPixelSize = pixels; }
+    bool fontFixedPitch() const { return m_design.fontFixedPitch; }
+    void setFontFixedPitch(bool on) { m_design.fontFixedPitch = on; }
+    QStringList fontFallbackFamilies() const { return m_design.fontFallbackFamilies; }
+    void setFontFallbackFamilies(const QStringList &f) { m_design.fontFallbackFamilies = f; }
+    QStringList windowsFontFamilies() const { return m_design.windowsFontFamilies; }
+    void setWindowsFontFamilies(const QStringList &f) { m_design.windowsFontFamilies = f; }
+    QColor fontColor() const { return m_design.fontColor; }
+    void setFontColor(const QColor &colour) { m_design.fontColor = colour; }
+    QString fontMissingText() const { return m_design.fontMissingText; }
+    void setFontMissingText(const QString &text) { m_design.fontMissingText = text; }
+    QColor paperColor() const { return m_design.paperColor; }
+    void setPaperColor(const QColor &colour) { m_design.paperColor = colour; }
+    double paperMargin() const { return m_design.paperMargin; }
+    void setPaperMargin(double units) { m_design.paperMargin = units; }
+    QString paperMarginUnit() const { return m_design.paperMarginUnit; }
+    void setPaperMarginUnit(const QString &unit) { m_design.paperMarginUnit = unit; }
+    QString anchors() const { return m_design.anchors; }
+    void setAnchors(const QString &sides) { m_design.anchors = sides; }
+    QString anchorLeftTo() const { return m_design.anchorLeftTo; }
+    void setAnchorLeftTo(const QString &sibling) { m_design.anchorLeftTo = sibling; }
+    int anchorLeftSpacing() const { return m_design.anchorLeftSpacing; }
+    void setAnchorLeftSpacing(int pixels) { m_design.anchorLeftSpacing = pixels; }
     bool selectsWhole() const { return m_selectsWhole; }
     void setSelectsWhole(bool on) { m_selectsWhole = on; }
     // The window widens to show the label whole, with its paper margin on the
@@ -136,6 +176,21 @@ private:
     QString m_caption;            // the caption while a stand-in shows
     QColor m_paper;               // the ground behind the text, if valid
     int m_paperMargin = 0;
+    struct Design
+    {
+        int fontPixelSize = 0;    // 0: the font's own size
+        bool fontFixedPitch = false;
+        QStringList fontFallbackFamilies;
+        QStringList windowsFontFamilies;
+        QColor fontColor;         // invalid: the palette's
+        QString fontMissingText;
+        QColor paperColor;        // invalid: no paper
+        double paperMargin = 0;
+        QString paperMarginUnit;
+        QString anchors = QStringLiteral("left");
+        QString anchorLeftTo;
+        int anchorLeftSpacing = 0;
+    } m_design;
 };
 
 #endif // CLASSICLABEL_H
