@@ -6,6 +6,7 @@
 int main(int argc, char *argv[])
 {
     ClassicApplication::setScaled();
+    ClassicApplication::setClassicFontEngine();
     QApplication Application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnek.Tarnek"));
     TTarnekf1 Tarnekf1;

@@ -40,8 +40,13 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # besides those installed in the prefix, and Liberation Mono, which is made
 # with the metrics of Courier New, a font of every Windows that Wine lacks:
 # the prefix stands it in for Courier New (Wine's font replacements).
-need_files=/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf
-[ -f "$need_files" ] || e2e_missing "there is no $need_files (fonts-liberation2)"
+# Debian 12 keeps it under liberation2/, Debian 13 under liberation/.
+need_files=""
+for f in /usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf \
+    /usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf; do
+    [ -f "$f" ] && need_files=$f && break
+done
+[ -n "$need_files" ] || e2e_missing "there is no LiberationMono-Regular.ttf (fonts-liberation2)"
 mkdir "$e2e_work/fonts"
 cp "$need_files" "$e2e_work/fonts/"
 cat >"$e2e_work/wine-fonts.conf" <<EOF

@@ -16,6 +16,14 @@ QString g_title;
 MessageObserver g_observer;
 } // namespace
 
+void setClassicFontEngine()
+{
+#if defined(Q_OS_WIN) && QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=gdi");
+#endif
+}
+
 void setScaled()
 {
     // A user who set it keeps Qt's scaling by the resolution; Qt then reports

@@ -21,6 +21,14 @@ namespace ClassicApplication {
 // form keeps its screen position in spite of them (ClassicForm::moveOnScreen).
 void setScaled();
 
+// On Windows with Qt 6.8 and later, which draw text with DirectWrite unless
+// told otherwise: text drawn with GDI, as Qt 6.4 and the classic form library
+// draw it, so that the window and its message boxes keep the metrics they
+// are laid out in (DirectWrite under Wine sets the lines of a message box
+// with no gap between them). A platform the user names is left alone. Call
+// it before the application object exists; elsewhere it does nothing.
+void setClassicFontEngine();
+
 // What a window laid out at 96 pixels per inch is scaled by on the screen:
 // the resolution Qt reports for it over 96. Qt's own factor
 // (devicePixelRatio) comes on top of this, applied by Qt.
