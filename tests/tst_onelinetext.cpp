@@ -558,8 +558,8 @@ void TstOneLineText::longLabelDrawnAsQLabel()
 
 void TstOneLineText::beyondQtsLineStaysOneLine()
 {
-    // Qt's own layout starts a second line past 8,388,607 px; this one
-    // doesn't, and its width goes on adding up.
+    // QFontMetrics and drawText break a line past 8,388,607 px; this one
+    // does not, and its width goes on adding up.
     const QFont font = pixelFont(QStringLiteral("Consolas"), 12);
     const QString unit = QStringLiteral("0123456789");
     const OneLineText one(font, unit);

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
-// One line of plain text, laid out as Qt's own text layout lays it out but on
-// one line whatever its length (Qt's layout starts a new line past
-// 8,388,607 px): its natural width, its height, the x of each cursor
-// position, and drawing of the part that shows.
+// One line of plain text, laid out as Qt's own text layout lays it out, on
+// one line whatever its length (QFontMetrics and QPainter::drawText, which
+// QLabel uses, break a line past 8,388,607 px; a QTextLayout given a line
+// width keeps 1,500,000 characters, 10,828,125 px, on one line, but lays out
+// and keeps all of them), without laying out all of it: its natural width,
+// its height, the x of each cursor position, and drawing of the part that
+// shows.
 //
 // Latin-1 text is shaped item by item, in Qt's items of 4096 characters, by
 // TextShaper: HarfBuzz called as Qt calls it, so each item's glyphs and
