@@ -71,9 +71,10 @@ QTextLine qtLine(QTextLayout &layout)
     return line;
 }
 
-QImage rendered(QWidget &widget, const QRect &area)
+QImage rendered(QWidget &widget, const QRect &area, qreal ratio = 1)
 {
-    QImage image(area.size(), QImage::Format_ARGB32);
+    QImage image(area.size() * ratio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     widget.render(&image, QPoint(), QRegion(area), QWidget::DrawChildren);
     return image;
@@ -180,6 +181,8 @@ private slots:
     void longLabelDrawnAsQLabel_data();
     void longLabelDrawnAsQLabel();
     void beyondQtsLineStaysOneLine();
+    void drawnAsQLabelAtRatios_data();
+    void drawnAsQLabelAtRatios();
     void shaperAgreesWithThisQt_data();
     void shaperAgreesWithThisQt();
     void shaperThatDiffersHandsOverToQt();
@@ -573,6 +576,52 @@ void TstOneLineText::beyondQtsLineStaysOneLine()
     QCOMPARE(many.cursorToX(500000), advance * 50000);
     QCOMPARE(many.xToCursor(advance * 140000 + 0.1), qsizetype(1400000));
     QVERIFY(many.naturalWidth64() >= qint64(advance * 64) * 150000);
+}
+
+// Long text drawn as QLabel draws it, pixel for pixel, at the pixel ratios
+// of scaled screens, aligned left, centred and right in a label wider than
+// the text (which puts the text's origin between pixels and between 1/64 px
+// steps), and centred vertically in a label taller than the line.
+void TstOneLineText::drawnAsQLabelAtRatios_data()
+{
+    addFontRows(true);
+}
+
+void TstOneLineText::drawnAsQLabelAtRatios()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, package);
+    REQUIRE_FONT(font, package);
+    // Ending in letters whose ink may reach past their advance.
+    const QString text = QStringLiteral("Welcome! ").repeated(40) + QStringLiteral("Tarnek, off");
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+        for (const Qt::Alignment alignment :
+             {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignVCenter,
+              Qt::AlignRight | Qt::AlignVCenter}) {
+            ClassicLabel ours;
+            QLabel qts;
+            for (QLabel *label : {static_cast<QLabel *>(&ours), &qts}) {
+                label->setFont(font);
+                label->setTextFormat(Qt::PlainText);
+                label->setAlignment(alignment);
+                label->setText(text);
+            }
+            // At its size hint, and wider and taller by odd numbers of
+            // pixels.
+            for (const QSize grown : {QSize(0, 0), QSize(7, 3)}) {
+            for (QLabel *label : {static_cast<QLabel *>(&ours), &qts})
+                label->resize(label->sizeHint() + grown);
+            const QRect areas[] = {QRect(0, 0, 200, ours.height()),
+                                   QRect(ours.width() - 200, 0, 200, ours.height())};
+            for (const QRect &area : areas)
+                QVERIFY2(rendered(ours, area, ratio) == rendered(qts, area, ratio),
+                         qPrintable(QStringLiteral("ratio %1, alignment %2, area at %3")
+                                        .arg(ratio)
+                                        .arg(int(alignment))
+                                        .arg(area.x())));
+            }
+        }
+    }
 }
 
 // On the Qt this runs on, every font gets its shaper: the probe finds the

@@ -69,7 +69,8 @@ QRect ClassicLabel::layoutRect() const
 QPointF ClassicLabel::textOrigin(const OneLineText &line) const
 {
     const QRectF r = layoutRect();
-    const qreal width = line.naturalWidth64() / 64.0;
+    // Placed by its advance, as Qt places a line, not by its ink.
+    const qreal width = line.cursorToX(line.text().size());
     const Qt::Alignment a = alignment();
     qreal x = r.x();
     if (a & Qt::AlignRight)

@@ -348,8 +348,11 @@ qsizetype OneLineText::cursorInCluster(const Item &item, qint64 x64, qint64 edge
     return item.start + first + (rest > share / 2 ? n + 1 : n);
 }
 
-void OneLineText::draw(QPainter *painter, const QPointF &origin, const QRectF &visible) const
+void OneLineText::draw(QPainter *painter, const QPointF &at, const QRectF &visible) const
 {
+    // Qt takes a line's position in whole 1/64 px, cut towards zero
+    // (QFixed::fromReal), before it places any glyph.
+    const QPointF origin(std::trunc(at.x() * 64) / 64, std::trunc(at.y() * 64) / 64);
     if (m_items.empty()) {
         wholeLayout().draw(painter, origin);
         return;
