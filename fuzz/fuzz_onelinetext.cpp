@@ -14,7 +14,6 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QString>
-#include <QTextLayout>
 
 #include <cmath>
 #include <cstdint>
@@ -61,13 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const OneLineText line(font, text);
     QTextLayout layout(text, font);
-    QTextOption option = layout.textOption();
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine qt = layout.createLine();
-    qt.setLineWidth(0x01000000);
-    layout.endLayout();
+    const QTextLine qt = layOutOneLine(layout);
 
     check(line.naturalWidth64() == fixed64(qt.naturalTextWidth()), "the width is Qt's");
     for (int i = 0; i <= text.size(); ++i)

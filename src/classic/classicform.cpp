@@ -453,23 +453,26 @@ void ClassicForm::forwardMouse(QMouseEvent *event)
     event->setAccepted(mapped.isAccepted());
 }
 
-void ClassicForm::mousePressEvent(QMouseEvent *event)
+// A press or a double click: forwarded when left of a label, with what
+// follows of it until the button is released.
+bool ClassicForm::forwardPress(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         m_dragTarget = selectableLabelRightOf(event->position().toPoint());
     if (m_dragTarget)
         forwardMouse(event);
-    else
+    return m_dragTarget;
+}
+
+void ClassicForm::mousePressEvent(QMouseEvent *event)
+{
+    if (!forwardPress(event))
         QWidget::mousePressEvent(event);
 }
 
 void ClassicForm::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_dragTarget = selectableLabelRightOf(event->position().toPoint());
-    if (m_dragTarget)
-        forwardMouse(event);
-    else
+    if (!forwardPress(event))
         QWidget::mouseDoubleClickEvent(event);
 }
 

@@ -137,6 +137,7 @@ private:
     void layOut();
     void keepLabelsInView();
     ClassicLabel *selectableLabelRightOf(QPoint position) const;
+    bool forwardPress(QMouseEvent *event);
     void forwardMouse(QMouseEvent *event);
 
     QStringList m_keyboardStopNames;

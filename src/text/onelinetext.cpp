@@ -42,19 +42,6 @@ qint64 fixed64(qreal x)
     return qRound64(x * 64);
 }
 
-// Lays the layout's text out on one line, as Qt's plain text drawing does
-// for text that doesn't wrap.
-QTextLine layOutOneLine(QTextLayout &layout)
-{
-    QTextOption option = layout.textOption();
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(0x01000000);
-    layout.endLayout();
-    return line;
-}
 
 // QFixed's division, in 1/64 px: rounded to the nearest.
 qint64 fixedDivide(qint64 a, qint64 b)

@@ -8,7 +8,6 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
-#include <QTextLayout>
 
 #include <hb.h>
 
@@ -275,6 +274,18 @@ void TextShaper::skewAdvancesForTesting(qint32 skew)
     g_advanceSkew = skew;
 }
 
+QTextLine layOutOneLine(QTextLayout &layout)
+{
+    QTextOption option = layout.textOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
+    layout.endLayout();
+    return line;
+}
+
 bool TextShaper::agreesWithQt(const QFont &font) const
 {
     // The probe's characters that the font has: the others Qt would draw
@@ -290,13 +301,7 @@ bool TextShaper::agreesWithQt(const QFont &font) const
         QFont f(font);
         f.setKerning(kerning);
         QTextLayout layout(probe, f);
-        QTextOption option = layout.textOption();
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(0x01000000);
-        layout.endLayout();
+        const QTextLine line = layOutOneLine(layout);
         if (fixed64(line.horizontalAdvance()) != run.advance)
             return false;
         qsizetype g = 0;

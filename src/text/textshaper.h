@@ -22,6 +22,7 @@
 #include <QPoint>
 #include <QRawFont>
 #include <QStringView>
+#include <QTextLayout>
 
 #include <array>
 #include <memory>
@@ -31,6 +32,11 @@ class QFont;
 struct hb_buffer_t;
 struct hb_face_t;
 struct hb_font_t;
+
+// Lays the layout's text out on one line, as Qt's plain text drawing does
+// for text that doesn't wrap: the reference that TextShaper and OneLineText
+// are held to.
+QTextLine layOutOneLine(QTextLayout &layout);
 
 class TextShaper
 {
