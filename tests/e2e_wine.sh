@@ -23,6 +23,7 @@
 #   e2e_wine.sh PATH/TO/Tarnek-win64.zip PATH/TO/wine_probe.exe
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/wine_lib.sh"
 
 zip=$(realpath -m "$1")
 probe_exe=$(realpath -m "$2")
@@ -31,65 +32,13 @@ need_commands wine wineboot wineserver unzip xdotool xwininfo import zbarimg con
 need_python_modules fontTools
 start_xvfb
 
-export WINEPREFIX=$e2e_work/prefix WINEDEBUG=-all
-# No offer to install Wine's .NET and HTML engines into the new prefix.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine finds fonts through fontconfig: its own (Tahoma and the others that
-# Windows programs expect, in /usr/share/wine/fonts), and the Linux machine's,
-# which no Windows machine has. This configuration gives it only its own,
-# besides those installed in the prefix, and Liberation Mono, which is made
-# with the metrics of Courier New, a font of every Windows that Wine lacks:
-# the prefix stands it in for Courier New (Wine's font replacements).
-# Debian 12 keeps it under liberation2/, Debian 13 under liberation/.
-need_files=""
-for f in /usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf \
-    /usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf; do
-    [ -f "$f" ] && need_files=$f && break
-done
-[ -n "$need_files" ] || e2e_missing "there is no LiberationMono-Regular.ttf (fonts-liberation2)"
-mkdir "$e2e_work/fonts"
-cp "$need_files" "$e2e_work/fonts/"
-cat >"$e2e_work/wine-fonts.conf" <<EOF
-<?xml version="1.0"?>
-<fontconfig>
-  <dir>/usr/share/wine/fonts</dir>
-  <dir>$e2e_work/fonts</dir>
-  <cachedir>$e2e_work/fontconfig</cachedir>
-</fontconfig>
-EOF
-export FONTCONFIG_FILE=$e2e_work/wine-fonts.conf
-trap 'wineserver -k 2>/dev/null || true; e2e_cleanup' EXIT
-
-started=$SECONDS
-wineboot -i >"$e2e_work/wineboot.log" 2>&1 && wineserver -w || {
-    echo "FAIL: wineboot could not make a Wine prefix:"
-    tail -n 20 "$e2e_work/wineboot.log"
-    exit 1
-}
-echo "a fresh Wine prefix in $((SECONDS - started)) s"
+wine_fresh_prefix
 
 # The user's part: the zip unpacked; the font is installed further on.
-drive_c=$WINEPREFIX/drive_c
 unzip -q "$zip" -d "$drive_c/users/Public"
 app='C:\Users\Public\Tarnek\Tarnek.exe'
 cp "$probe_exe" "$drive_c/wine_probe.exe"
 probe() { wine 'C:\wine_probe.exe' "$@"; }
-
-# Registry values, from a .reg file.
-set_registry() { # LINES...
-    {
-        printf 'REGEDIT4\r\n\r\n'
-        printf '%s\r\n' "$@"
-    } >"$e2e_work/settings.reg"
-    wine regedit /S 'Z:'"$(printf '%s' "$e2e_work/settings.reg" | tr / '\\')"
-    wineserver -w
-}
-set_registry \
-    '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' \
-    '"Managed"="N"' \
-    '' \
-    '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
-    '"Courier New"="Liberation Mono"'
 
 # Starts Tarnek.exe and waits for its window; sets app_pid, window (the X
 # window), the window's rectangle frame_x, frame_y, frame_w, frame_h, the

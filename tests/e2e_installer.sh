@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The Windows installer that tools/build-windows writes, in a fresh Wine
+# prefix under Xvfb, as an administrator runs it (Wine's user is one):
+# installed silently with /S, its files compared with the zip's, its Start
+# menu shortcut started (the shortcut itself, as the Start menu starts it),
+# Tarnek's bars read back with the font that the installer installed, then
+# uninstalled silently with the command that the list of installed programs
+# runs. Afterwards the prefix must hold no file, shortcut or registry entry
+# of the installer's. Every check looks at what is there: a Wine that cannot
+# run the installer still exits with 0.
+#
+#   e2e_installer.sh PATH/TO/Tarnek-setup.exe PATH/TO/Tarnek-win64.zip VERSION
+set -euo pipefail
+source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/wine_lib.sh"
+
+setup=$(realpath -m "$1")
+zip=$(realpath -m "$2")
+version=$3
+[ -f "$setup" ] || e2e_missing "there is no $setup (tools/build-windows writes it)"
+[ -f "$zip" ] || e2e_missing "there is no $zip (tools/build-windows writes it)"
+need_commands wine wineboot wineserver winepath unzip xdotool import zbarimg x86_64-w64-mingw32-objdump
+need_python_modules struct
+start_xvfb
+wine_fresh_prefix
+
+if x86_64-w64-mingw32-objdump -f "$setup" | grep -q 'file format pei-x86-64'; then
+    pass "the installer is a 64-bit Windows program"
+else
+    fail "the installer is not a 64-bit Windows program: $(x86_64-w64-mingw32-objdump -f "$setup" | grep format)"
+fi
+
+winuser=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
+profile=$drive_c/users/$winuser
+instdir=$profile/AppData/Local/Programs/Tarnek
+shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tarnek.lnk"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tarnek'
+fonts_key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts'
+font_name='Libre Barcode 128 (TrueType)'
+
+# The prefix's files and links, but the temporary folders'.
+snapshot() {
+    (cd "$drive_c" && find . \( -type f -o -type l \) -print | sort |
+        grep -v -E '^\./(users/[^/]+/AppData/Local/Temp|users/[^/]+/Temp|windows/temp)/' || true)
+}
+# The registry's lines that name the installer's things.
+registry_lines() {
+    wineserver -w
+    grep -h -i -E 'tarnek|libre barcode' "$WINEPREFIX"/*.reg || true
+}
+# One value of a registry key, as reg.exe prints it.
+reg_value() { # KEY NAME
+    wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+        awk -v name="$2" '{ sub(/^[ \t]+/, ""); rest = substr($0, length(name) + 1) }
+            index($0, name) == 1 && rest ~ /^[ \t]+REG_/ { sub(/^[ \t]+REG_[A-Z_]+[ \t]*/, "", rest); print rest }'
+}
+files_before=$(snapshot)
+all_before=$(cd "$drive_c" && find . -type f | sort)
+registry_before=$(registry_lines)
+
+# --- Installing ------------------------------------------------------------------
+
+started=$SECONDS
+wine "$setup" /S >"$e2e_work/setup.log" 2>&1 || true
+wineserver -w
+echo "the silent install took $((SECONDS - started)) s"
+
+# The installed folder is the zip's folder, file for file, with the
+# uninstaller besides.
+mkdir "$e2e_work/zip"
+unzip -q "$zip" -d "$e2e_work/zip"
+if [ ! -f "$instdir/Tarnek.exe" ]; then
+    fail "nothing installed in $instdir: $(ls "$profile/AppData/Local" 2>&1 | tr '\n' ' ')"
+elif differences=$(diff -r -x Uninstall.exe "$e2e_work/zip/Tarnek" "$instdir" 2>&1); then
+    pass "installed in %LOCALAPPDATA%\\Programs\\Tarnek: the zip's $(find "$instdir" -type f | grep -c -v /Uninstall.exe$) files, byte for byte"
+else
+    fail "the installed folder differs from the zip's: $(echo "$differences" | head -n 5)"
+fi
+[ -f "$instdir/Uninstall.exe" ] && pass "the uninstaller is there" || fail "no Uninstall.exe in $instdir"
+
+# The list of installed programs shows what the uninstall key says.
+for pair in "DisplayName=Tarnek" "DisplayVersion=$version" "Publisher=The Tarnek developers" \
+    "UninstallString=\"C:\\users\\$winuser\\AppData\\Local\\Programs\\Tarnek\\Uninstall.exe\"" \
+    "QuietUninstallString=\"C:\\users\\$winuser\\AppData\\Local\\Programs\\Tarnek\\Uninstall.exe\" /S"; do
+    name=${pair%%=*} want=${pair#*=}
+    got=$(reg_value "$uninstall_key" "$name")
+    if [ "${got,,}" = "${want,,}" ]; then pass "the uninstall key's $name is $got"
+    else fail "the uninstall key's $name is \"$got\", not \"$want\""; fi
+done
+
+# The font, for all users: Windows's Fonts folder, registered by file name.
+if cmp -s "$e2e_work/zip/Tarnek/font/LibreBarcode128-Regular.ttf" "$drive_c/windows/Fonts/LibreBarcode128-Regular.ttf" &&
+    [ "$(reg_value "$fonts_key" "$font_name")" = LibreBarcode128-Regular.ttf ]; then
+    pass "the barcode font is installed for all users and registered as \"$font_name\""
+else
+    fail "the barcode font is not installed for all users: $(ls "$drive_c/windows/Fonts" | grep -i barcode || echo 'no file'), registry \"$(reg_value "$fonts_key" "$font_name")\""
+fi
+
+# The Start menu shortcut, and the program it names: the local path in its
+# link information.
+link_target() { # FILE.lnk
+    "$e2e_python" - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+flags = struct.unpack_from("<I", data, 0x14)[0]
+at = 0x4C
+if flags & 1:  # a target ID list comes first
+    at += 2 + struct.unpack_from("<H", data, at)[0]
+if not flags & 2:
+    sys.exit("no link information")
+base = at + struct.unpack_from("<I", data, at + 16)[0]
+print(data[base:data.index(b"\0", base)].decode("cp1252"))
+PY
+}
+if [ -f "$shortcut" ]; then
+    target=$(link_target "$shortcut" 2>&1 || true)
+    if [ "${target,,}" = "c:\\users\\${winuser,,}\\appdata\\local\\programs\\tarnek\\tarnek.exe" ]; then
+        pass "the Start menu has Tarnek.lnk, to $target"
+    else
+        fail "the Start menu's Tarnek.lnk leads to \"$target\""
+    fi
+else
+    fail "no Tarnek.lnk in the Start menu ($(ls "$(dirname "$shortcut")" 2>&1 | tr '\n' ' '))"
+fi
+
+# --- Starting it from the Start menu ---------------------------------------------
+
+# The shortcut opened as the Start menu opens it (the shell's ShellExecute).
+wine start /unix "$shortcut" >"$e2e_work/app.log" 2>&1 || true
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tarnek-Barcode generator' | head -n 1 || true)
+if [ -n "$window" ]; then
+    sleep 2
+    if grep -a -q -i 'Programs\\Tarnek\\Tarnek.exe' /proc/[0-9]*/cmdline 2>/dev/null; then
+        pass "the shortcut started the installed Tarnek.exe"
+    else
+        fail "the window is not of the installed Tarnek.exe"
+    fi
+    expect_scan "Welcome!" "the window started from the shortcut, in the installed font,"
+    # The field holds the start-up text, unselected.
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+a BackSpace
+    xdotool type --delay 40 PJJ123C
+    xdotool key Return
+    sleep 1
+    expect_scan "PJJ123C" "\"PJJ123C\" typed"
+    xdotool key alt+q
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^Tarnek-Barcode generator' >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+else
+    fail "the shortcut opened no Tarnek window: $(tail -n 3 "$e2e_work/app.log")"
+fi
+wineserver -w
+
+# --- Uninstalling ------------------------------------------------------------------
+
+# As the list of installed programs runs it, silently.
+quiet=$(reg_value "$uninstall_key" QuietUninstallString)
+uninstaller=$(winepath -u "$(echo "$quiet" | sed -n 's/^"\([^"]*\)".*/\1/p')" 2>/dev/null || true)
+if [ -n "$uninstaller" ] && [ -f "$uninstaller" ]; then
+    wine "$uninstaller" /S >"$e2e_work/uninstall.log" 2>&1 || true
+    # The uninstaller runs from a copy of itself in the temporary folder.
+    wineserver -w
+else
+    fail "no uninstaller where the uninstall key says: \"$quiet\""
+fi
+
+left=$(diff <(echo "$files_before") <(snapshot) | sed -n 's/^> //p' || true)
+if [ -z "$left" ]; then
+    pass "after uninstalling, the prefix has the files it had before installing"
+else
+    fail "left after uninstalling: $(echo "$left" | head -n 10 | tr '\n' ' ')"
+fi
+if [ -d "$instdir" ]; then fail "$instdir is still there"; else pass "the install folder is gone"; fi
+registry_after=$(registry_lines)
+if [ "$registry_after" = "$registry_before" ]; then
+    pass "after uninstalling, the registry names Tarnek and its font as before installing (${registry_before:-nowhere})"
+else
+    fail "left in the registry: $(diff <(echo "$registry_before") <(echo "$registry_after") | sed -n 's/^> //p' | head -n 5)"
+fi
+# The uninstaller ran from a copy of itself, which Windows removes when it
+# restarts (NSIS asks it to: a running program cannot remove itself); Wine's
+# restart does the same.
+temp_left=$(diff <(echo "$all_before") <(cd "$drive_c" && find . -type f | sort) | sed -n 's/^> //p' || true)
+echo "new in the temporary folders before a restart: ${temp_left:-nothing}"
+wineboot -r >/dev/null 2>&1 || true
+wineserver -w
+temp_left=$(diff <(echo "$all_before") <(cd "$drive_c" && find . -type f | sort) | sed -n 's/^> //p' || true)
+if [ -z "$temp_left" ]; then
+    pass "after a restart, the temporary folders have no file of the installer's either"
+else
+    fail "left in the temporary folders after a restart: $(echo "$temp_left" | tr '\n' ' ')"
+fi
+
+e2e_finish
