@@ -53,7 +53,8 @@ registry_lines() {
 reg_value() { # KEY NAME
     wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
         awk -v name="$2" '{ sub(/^[ \t]+/, ""); rest = substr($0, length(name) + 1) }
-            index($0, name) == 1 && rest ~ /^[ \t]+REG_/ { sub(/^[ \t]+REG_[A-Z_]+[ \t]*/, "", rest); print rest }'
+            index($0, name) == 1 && rest ~ /^[ \t]+REG_/ { sub(/^[ \t]+REG_[A-Z_]+[ \t]*/, "", rest); print rest }' ||
+        true
 }
 files_before=$(snapshot)
 all_before=$(cd "$drive_c" && find . -type f | sort)
@@ -127,8 +128,13 @@ fi
 # --- Starting it from the Start menu ---------------------------------------------
 
 # The shortcut opened as the Start menu opens it (the shell's ShellExecute).
-wine start /unix "$shortcut" >"$e2e_work/app.log" 2>&1 || true
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tarnek-Barcode generator' | head -n 1 || true)
+# Without one, Wine's start would wait on its error box.
+window=""
+if [ -f "$shortcut" ]; then
+    timeout 90 wine start /unix "$shortcut" >"$e2e_work/app.log" 2>&1 &
+    e2e_track $!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tarnek-Barcode generator' | head -n 1 || true)
+fi
 if [ -n "$window" ]; then
     sleep 2
     if grep -a -q -i 'Programs\\Tarnek\\Tarnek.exe' /proc/[0-9]*/cmdline 2>/dev/null; then
@@ -150,7 +156,7 @@ if [ -n "$window" ]; then
         sleep 0.1
     done
 else
-    fail "the shortcut opened no Tarnek window: $(tail -n 3 "$e2e_work/app.log")"
+    fail "the shortcut opened no Tarnek window: $(tail -n 3 "$e2e_work/app.log" 2>/dev/null)"
 fi
 wineserver -w
 
