@@ -3,10 +3,12 @@
 # tools/build-windows where things go wrong, and its cache of Qt: a mirror
 # without Qt's source package, a Qt build that fails, and a zip that breaks
 # off half-written each say which step failed and show its log, leave no
-# deb-src entry and no half-built Qt behind, and never a zip; a Qt built once
-# is used again, and a changed option builds it again. Needs no network and
-# builds nothing: apt-get, dpkg-source, cmake, zip and the other tools are
-# stubs on PATH, and each case has its own HOME and clone.
+# deb-src entry and no half-built Qt behind, and never a zip; a failed
+# installer leaves no installer; a Qt built once is used again, and a changed
+# option builds it again; the installer's uninstaller removes exactly the
+# zip's files and folders. Needs no network and builds nothing: apt-get,
+# dpkg-source, cmake, zip, makensis and the other tools are stubs on PATH,
+# and each case has its own HOME and clone.
 #
 #   tst_build_windows.sh
 set -euo pipefail
@@ -64,6 +66,12 @@ printf "PK\003\004" >"$out"
 [ "${STUB_ZIP:-}" != partial ] || { echo "zip I/O error: No space left on device" >&2; exit 14; }
 echo "whole" >>"$out"'
 stub unzip 'exit 0'
+# makensis keeps the uninstaller's file list ($STUB_NSIS=fail: fails).
+stub makensis 'echo "makensis $*" >>"$STUB_LOG"
+for a; do case $a in -DFILES=*) cp "${a#-DFILES=}" "$STUB_NSIS_FILES" ;; -DOUTFILE=*) out=${a#-DOUTFILE=} ;; esac; done
+[ "${STUB_NSIS:-}" != fail ] || { echo "Error in script \"Tarnek-setup.nsi\" on line 42 -- aborting creation process" >&2; exit 1; }
+echo "setup" >"$out"'
+stub x86_64-w64-mingw32-objdump 'for f; do :; done; printf "\n%s:     file format pei-x86-64\n" "$f"'
 cat >"$stubs/mingw-copyright" <<'EOF'
 licence text
 EOF
@@ -73,6 +81,9 @@ make_clone() { # DIR
     mkdir -p "$1/tools" "$1/cmake"
     cp "$src/tools/build-windows" "$src/tools/setup-common.sh" "$1/tools/"
     cp "$src/LICENSE" "$1/"
+    mkdir -p "$1/debian" "$1/windows"
+    cp "$src/debian/changelog" "$1/debian/"
+    cp "$src/windows/Tarnek-setup.nsi" "$1/windows/"
     cp "$src/cmake/mingw-w64-x86_64.cmake" "$1/cmake/"
     printf '#!/bin/sh\necho "packages $*" >>"$STUB_LOG"\n' >"$1/tools/packages"
     printf '#!/bin/sh\nmkdir -p "$2" && touch "$2/LibreBarcode128-Regular.ttf" "$2/OFL.txt" && echo "$2/x.ttf"\n' \
@@ -94,7 +105,7 @@ run() { # [VAR=VALUE...]
     : >"$e2e_work/calls"
     status=0
     env -u XDG_CACHE_HOME HOME="$home" PATH="$stubs:$PATH" STUB_LOG="$e2e_work/calls" \
-        STUB_ZIP_LIST="$e2e_work/zipped" "$@" "$clone/tools/build-windows" >"$run_out" 2>&1 \
+        STUB_ZIP_LIST="$e2e_work/zipped" STUB_NSIS_FILES="$e2e_work/files.nsh" "$@" "$clone/tools/build-windows" >"$run_out" 2>&1 \
         </dev/null || status=$?
 }
 expect_called() { # PATTERN YES|NO WHAT
@@ -109,7 +120,7 @@ expect_nothing_left() { # WHAT
     [ -n "$list" ] || left="$left (apt was not given a source list)"
     for f in $list; do [ ! -e "$f" ] || left="$left $f"; done
     for f in "$home/.cache/tarnek"/qt-build.* "$home/.cache/tarnek"/*.part "$clone/build-windows"/zip.* \
-        "$clone/build-windows/Tarnek-win64.zip"*; do
+        "$clone/build-windows/Tarnek-win64.zip"* "$clone/build-windows/Tarnek-setup.exe"*; do
         [ ! -e "$f" ] || left="$left $f"
     done
     if [ -z "$left" ]; then pass "$1: no source list, half-built Qt or zip left"
@@ -124,9 +135,10 @@ qt_installs() {
     echo "$n"
 }
 
-# An earlier zip goes first: after a failure there is none.
+# An earlier zip and installer go first: after a failure there is none.
 mkdir -p "$clone/build-windows"
 echo "an earlier zip" >"$clone/build-windows/Tarnek-win64.zip"
+echo "an earlier installer" >"$clone/build-windows/Tarnek-setup.exe"
 run STUB_SOURCE=missing
 expect_status 1 "no source package"
 expect_said "step \"Fetching Qt's source, Debian's qt6-base 6.4.2+dfsg-10, from the mirror\" failed" \
@@ -150,6 +162,15 @@ expect_nothing_left "a zip broken off"
 if [ "$(qt_installs)" = 1 ]; then pass "the Qt built on the way is kept"
 else fail "$(qt_installs) Qt installations in the cache, not 1"; fi
 
+echo "an earlier installer" >"$clone/build-windows/Tarnek-setup.exe"
+run STUB_NSIS=fail
+expect_status 1 "a failed installer"
+expect_said "step \"Writing build-windows/Tarnek-setup.exe with makensis\" failed" "a failed installer: names the step"
+expect_said "aborting creation process" "a failed installer: shows makensis's words"
+left=$(ls "$clone/build-windows"/Tarnek-setup.exe* "$clone/build-windows"/zip.* 2>/dev/null || true)
+if [ -z "$left" ]; then pass "a failed installer: no installer, whole or in part, left"
+else fail "a failed installer: left behind: $left"; fi
+
 for qt_dir in "$home/.cache/tarnek"/qt-*/; do
     case $qt_dir in */qt-build.*/) ;; *) break ;; esac
 done
@@ -171,6 +192,29 @@ for f in Tarnek/Tarnek.exe Tarnek/README.txt Tarnek/font/LibreBarcode128-Regular
     Tarnek/licenses/3rdparty/zlib-LICENSE Tarnek/licenses/mingw-w64/gcc.txt Tarnek/licenses/Tarnek-LICENSE.txt; do
     if grep -q -x -F "$f" "$e2e_work/zipped"; then pass "the zip holds $f"; else fail "the zip lacks $f"; fi
 done
+if [ "$(cat "$clone/build-windows/Tarnek-setup.exe")" = setup ]; then pass "a second run writes the installer"
+else fail "a second run wrote no installer"; fi
+expect_called "^makensis .*-DVERSION=$(sed -n '1s/^tarnek (\([0-9.]*\)).*/\1/p' "$src/debian/changelog") " YES \
+    "the installer has the version of debian/changelog"
+# The uninstaller removes each file that the zip holds, and each folder
+# after the folders in it.
+for f in Tarnek.exe font/LibreBarcode128-Regular.ttf licenses/3rdparty/zlib-LICENSE; do
+    line="Delete \"\$INSTDIR\\${f//\//\\}\""
+    if grep -q -x -F "$line" "$e2e_work/files.nsh"; then pass "the uninstaller removes $f"
+    else fail "the uninstaller's list lacks: $line"; fi
+done
+inner=$(grep -n -x -F 'RMDir "$INSTDIR\licenses\3rdparty"' "$e2e_work/files.nsh" | cut -d : -f 1)
+outer=$(grep -n -x -F 'RMDir "$INSTDIR\licenses"' "$e2e_work/files.nsh" | cut -d : -f 1)
+if [ -n "$inner" ] && [ -n "$outer" ] && [ "$inner" -lt "$outer" ]; then
+    pass "the uninstaller removes licenses\3rdparty before licenses"
+else
+    fail "the uninstaller's folders are not deepest first (3rdparty at line ${inner:-none}, licenses at ${outer:-none})"
+fi
+if grep -q -v -E '^(Delete|RMDir) "\$INSTDIR\\[^"]+"$' "$e2e_work/files.nsh"; then
+    fail "the uninstaller's list has another line: $(grep -v -E '^(Delete|RMDir) ' "$e2e_work/files.nsh" | head -n 1)"
+else
+    pass "the uninstaller's list removes nothing outside the install folder"
+fi
 pc=$(find "$home/.cache/tarnek" -name harfbuzz.pc | head -n 1)
 if [ -n "$pc" ] && grep -q -x "Version: 4.2.1" "$pc"; then pass "the Qt in the cache has Qt's HarfBuzz for pkg-config"
 else fail "no harfbuzz.pc of Qt's HarfBuzz 4.2.1 in the cache"; fi
