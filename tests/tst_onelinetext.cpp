@@ -209,6 +209,10 @@ void TstOneLineText::initTestCase()
     if (python.exitCode() != 0 || QFontDatabase::addApplicationFont(crafted) < 0)
         qWarning("the crafted font was not made: %s",
                  python.readAllStandardError().constData());
+    // A colour bitmap font, whose strikes Qt scales and, with full hinting,
+    // rounds otherwise than its outline metrics say. Added by its file: its
+    // folder holds Debian's other Noto fonts, which the suite leaves out.
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"));
 }
 
 // Short texts whose shaping goes beyond pairs: an old kern table whose values
@@ -242,6 +246,13 @@ void TstOneLineText::hardCasesAsQt_data()
     row("Tarnek HARF 13 px: fl", "Tarnek HARF", 13, "python3-fonttools", "fl");
     row("Tarnek HARF 13 px: ffi and fl", "Tarnek HARF", 13, "python3-fonttools",
         "office, flaw, fifty");
+    // Its "1" is 10.625 px by its metrics and 11 px in Qt's layout.
+    for (const int size : {8, 11, 20}) {
+        QFont emoji = pixelFont(QStringLiteral("Noto Color Emoji"), size);
+        emoji.setHintingPreference(QFont::PreferFullHinting);
+        QTest::addRow("Noto Color Emoji %d px, full hinting: digits (colour bitmaps)", size)
+            << emoji << QStringLiteral("fonts-noto-color-emoji") << QStringLiteral("1 11 #1*0");
+    }
 }
 
 void TstOneLineText::hardCasesAsQt()
