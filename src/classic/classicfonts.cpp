@@ -10,6 +10,9 @@
 
 #ifdef TARNEK_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+
+#include <future>
+#include <memory>
 #endif
 
 namespace ClassicFonts {
@@ -75,18 +78,60 @@ QString matched(const QString &family, QFont::StyleHint hint, QFont::Style style
 } // namespace
 #endif
 
+#ifdef TARNEK_FONTCONFIG
+namespace {
+
+// One match a family, hint and style, for all the window's fonts.
+QString matchKey(const QString &family, QFont::StyleHint hint, QFont::Style style)
+{
+    return family + QLatin1Char('/') + QString::number(hint) + QLatin1Char('/') + QString::number(style);
+}
+
+// fontconfig loaded, then the matches made ahead, by key: Qt reads its font
+// list from fontconfig while the matches are made.
+std::future<void> g_loaded;
+std::future<QHash<QString, QString>> g_ahead;
+
+} // namespace
+#endif
+
+void loadAhead(const QList<Expected> &expected)
+{
+#ifdef TARNEK_FONTCONFIG
+    auto loaded = std::make_shared<std::promise<void>>();
+    g_loaded = loaded->get_future();
+    g_ahead = std::async(std::launch::async, [expected, loaded] {
+        FcInit();
+        loaded->set_value();
+        QHash<QString, QString> found;
+        for (const Expected &e : expected)
+            found.insert(matchKey(e.family, e.styleHint, QFont::StyleNormal),
+                         matched(e.family, e.styleHint, QFont::StyleNormal));
+        return found;
+    });
+#else
+    Q_UNUSED(expected);
+#endif
+}
+
 QStringList installedFamilies(const QFont &font, bool *own)
 {
     const QStringList families = font.families().isEmpty() ? QStringList(font.family())
                                                            : font.families();
 #ifdef TARNEK_FONTCONFIG
     // Qt's font list, read once: the window's fonts are chosen together.
+    // Loading fontconfig twice at once would load it twice.
+    if (g_loaded.valid())
+        g_loaded.get();
     static const QSet<QString> installed = [] {
         QSet<QString> names;
         for (const QString &family : QFontDatabase::families())
             names.insert(family.toCaseFolded());
         return names;
     }();
+    static QHash<QString, QString> matches;
+    if (g_ahead.valid())
+        matches.insert(g_ahead.get());
     const auto has = [](const QString &family) { return installed.contains(family.toCaseFolded()); };
     for (qsizetype i = 0; i < families.size(); ++i) {
         QString family = families.at(i);
@@ -98,10 +143,7 @@ QStringList installedFamilies(const QFont &font, bool *own)
         *own = true;
         return QStringList(family) + families.mid(i + 1);
     }
-    // One match a family, hint and style, for all the window's fonts.
-    static QHash<QString, QString> matches;
-    const QString key = families.first() + QLatin1Char('/') + QString::number(font.styleHint())
-                        + QLatin1Char('/') + QString::number(font.style());
+    const QString key = matchKey(families.first(), font.styleHint(), font.style());
     auto found = matches.constFind(key);
     if (found == matches.constEnd())
         found = matches.insert(key, matched(families.first(), font.styleHint(), font.style()));

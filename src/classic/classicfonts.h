@@ -21,6 +21,21 @@ namespace ClassicFonts {
 // the list as it is, own telling whether Qt has one of its families.
 QStringList installedFamilies(const QFont &font, bool *own);
 
+// A family and style hint that installedFamilies() will be asked for.
+struct Expected
+{
+    QString family;
+    QFont::StyleHint styleHint = QFont::AnyStyle;
+};
+
+// Starts, on a thread of its own, what installedFamilies() needs first:
+// fontconfig's configuration and font list, and its match for each expected
+// family that Qt may lack. Called before the application object exists, it
+// overlaps with the platform's start (the display connection); the first
+// installedFamilies() waits for it. A family not expected is matched when
+// asked for, as without this. Elsewhere than on fontconfig it does nothing.
+void loadAhead(const QList<Expected> &expected);
+
 } // namespace ClassicFonts
 
 #endif // CLASSICFONTS_H
