@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The Windows installer that tools/build-windows writes, in a fresh Wine
 # prefix under Xvfb, as an administrator runs it (Wine's user is one):
-# installed silently with /S, its files compared with the zip's, its Start
+# installed silently with /S (twice, as an update installs over it), its
+# files compared with the zip's, its Start
 # menu shortcut started (the shortcut itself, as the Start menu starts it),
 # Tarnek's bars read back with the font that the installer installed, then
 # uninstalled silently with the command that the list of installed programs
@@ -66,6 +67,10 @@ started=$SECONDS
 wine "$setup" /S >"$e2e_work/setup.log" 2>&1 || true
 wineserver -w
 echo "the silent install took $((SECONDS - started)) s"
+# Installed again over itself, as an update is: what the uninstaller
+# removes must still be all of it, the font included.
+wine "$setup" /S >>"$e2e_work/setup.log" 2>&1 || true
+wineserver -w
 
 # The installed folder is the zip's folder, file for file, with the
 # uninstaller besides.

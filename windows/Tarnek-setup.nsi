@@ -70,14 +70,19 @@ Var FontScope
 Var FontPath
 
 Function InstallFont
-    StrCpy $FontScope ""
+    ; Installed over an earlier install, the font that one installed stays
+    ; the installer's, for the uninstaller to remove.
+    ReadRegStr $FontScope HKCU "${UNINSTALL_KEY}" "TarnekFont"
     ReadRegStr $1 HKLM "${FONTS_KEY}" "${FONT_NAME}"
     ReadRegStr $2 HKCU "${FONTS_KEY}" "${FONT_NAME}"
     ${If} $1 != ""
     ${OrIf} $2 != ""
-        DetailPrint "The font ${FONT_NAME} is installed already: left as it is."
+        ${If} $FontScope == ""
+            DetailPrint "The font ${FONT_NAME} is installed already: left as it is."
+        ${EndIf}
         Return
     ${EndIf}
+    StrCpy $FontScope ""
     UserInfo::GetAccountType
     Pop $0
     ${If} $0 == "Admin"
