@@ -210,9 +210,11 @@ void TstOneLineText::initTestCase()
         qWarning("the crafted font was not made: %s",
                  python.readAllStandardError().constData());
     // A colour bitmap font, whose strikes Qt scales and, with full hinting,
-    // rounds otherwise than its outline metrics say. Added by its file: its
-    // folder holds Debian's other Noto fonts, which the suite leaves out.
-    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"));
+    // rounds otherwise than its outline metrics say (found by the build in
+    // its package's files).
+#ifdef TARNEK_EMOJI_FONT
+    QFontDatabase::addApplicationFont(QStringLiteral(TARNEK_EMOJI_FONT));
+#endif
 }
 
 // Short texts whose shaping goes beyond pairs: an old kern table whose values

@@ -75,12 +75,6 @@ QString matched(const QString &family, QFont::StyleHint hint, QFont::Style style
     return name;
 }
 
-} // namespace
-#endif
-
-#ifdef TARNEK_FONTCONFIG
-namespace {
-
 // One match a family, hint and style, for all the window's fonts.
 QString matchKey(const QString &family, QFont::StyleHint hint, QFont::Style style)
 {

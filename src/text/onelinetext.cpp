@@ -42,7 +42,6 @@ qint64 fixed64(qreal x)
     return qRound64(x * 64);
 }
 
-
 // QFixed's division, in 1/64 px: rounded to the nearest.
 qint64 fixedDivide(qint64 a, qint64 b)
 {
