@@ -144,6 +144,7 @@ void TstAccessibility::resultsNamedByWhatTheyShow_data()
 
 void TstAccessibility::resultsNamedByWhatTheyShow()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     QFETCH(QString, data);
     QFETCH(QString, whole);
     QFETCH(QString, dataLine);

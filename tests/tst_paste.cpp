@@ -162,6 +162,7 @@ void TstPaste::pastedLineEnds_data()
 
 void TstPaste::pastedLineEnds()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     QFETCH(QString, how);
     QFETCH(QString, pasted);
     QFETCH(QString, shown);

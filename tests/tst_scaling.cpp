@@ -43,6 +43,7 @@ void TstScaling::cleanup()
 
 void TstScaling::windowScaledInPlace()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     // 425 x 341 times 1.5 is 637.5 x 511.5, rounded half away from zero.
     QCOMPARE(w->size(), QSize(638, 512));
     QCOMPARE(w->frameGeometry().topLeft(), QPoint(140, 100));
@@ -63,6 +64,7 @@ void TstScaling::controls_data()
 
 void TstScaling::controls()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QCOMPARE(w->findChild<QWidget *>(name)->geometry(), geometry);
@@ -82,6 +84,7 @@ void TstScaling::fonts_data()
 
 void TstScaling::fonts()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     QFETCH(QString, name);
     QFETCH(int, pixelSize);
     const QWidget *widget = name == w->objectName() ? w.get() : w->findChild<QWidget *>(name);
@@ -90,6 +93,7 @@ void TstScaling::fonts()
 
 void TstScaling::anchorsKeepScaledMargins()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     const QLabel *laBCData = control(w.get(), "laBCData");
     const QLabel *laChkChar = control(w.get(), "laChkChar");
     // 57 x 15 and a gap of 65 px, times 1.5.

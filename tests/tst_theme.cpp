@@ -208,6 +208,7 @@ void TstTheme::lightKeepsDesignColours_data()
 
 void TstTheme::lightKeepsDesignColours()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     QFETCH(QString, name);
     QFETCH(QColor, colour);
     const QImage image = shot();
@@ -279,6 +280,7 @@ void TstTheme::darkBarsOnPaper_data()
 
 void TstTheme::darkBarsOnPaper()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     QFETCH(QColor, ground);
     QFETCH(QColor, text);
     const QImage image = shotInDark(ground, text);
@@ -305,6 +307,7 @@ void TstTheme::darkBarsOnPaper()
 
 void TstTheme::followsThemeChange()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     const QImage before = shot();
     // Dark while running: paper comes, the address turns a lighter blue.
     const QImage dark = shotInDark(QColor(50, 50, 50), QColor(238, 238, 236));
@@ -365,6 +368,7 @@ void TstTheme::coloursWhileInactive_data()
 // makes it: a click on the address opens "URL copied to clipboard" over it.
 void TstTheme::coloursWhileInactive()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     QFETCH(bool, dark);
     if (dark) {
         QPalette p = darkPalette(QColor(50, 50, 50), QColor(238, 238, 236));

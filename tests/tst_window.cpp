@@ -125,6 +125,7 @@ void TstWindow::cleanup()
 
 void TstWindow::startupPicture()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     const QString welcome = kStart + QStringLiteral("Welcome!q") + kStop;
     QCOMPARE(w->windowTitle(), QStringLiteral("Tarnek-Barcode generator. Vers:1 Sept 20b"));
     QCOMPARE(ClassicApplication::title(), QStringLiteral("Tarnek"));
@@ -184,6 +185,7 @@ void TstWindow::storedDescription_data()
 
 void TstWindow::storedDescription()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
@@ -258,6 +260,7 @@ void TstWindow::fonts_data()
 
 void TstWindow::fonts()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     QFETCH(QString, name);
     QFETCH(QString, family);
     QFETCH(int, pixelSize);
@@ -334,6 +337,7 @@ void TstWindow::longDataStaysOnOneLine_data()
 
 void TstWindow::longDataStaysOnOneLine()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     QFETCH(int, size);
     QFETCH(QString, unit);
     const QString data = unit.repeated(size / unit.size() + 1).left(size);
@@ -396,6 +400,7 @@ void TstWindow::conversion_data()
 
 void TstWindow::conversion()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     QFETCH(QString, data);
     QFETCH(QString, check);
     typeInto(edit, data);
@@ -421,6 +426,7 @@ void TstWindow::conversion()
 
 void TstWindow::failureThenSuccessClearsMessage()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     typeInto(edit, QString::fromUtf8("\u00E9"));
     pressEnter(edit);
     QCOMPARE(caption(w.get(), "laErrorMsgs"), kNotCodable);
@@ -474,6 +480,7 @@ void TstWindow::editingDone_data()
 
 void TstWindow::editingDone()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     QFETCH(QString, how);
     QFETCH(int, conversions);
     QFETCH(bool, allSelected);
@@ -514,6 +521,7 @@ void TstWindow::enterThatClosedAMessageBox_data()
 
 void TstWindow::enterThatClosedAMessageBox()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     // Type "ABC" without Enter, click the tutorial address, close the box that
     // confirms the copy with Enter: the key's release lands in the field.
     QFETCH(int, repeats);
@@ -560,6 +568,7 @@ void TstWindow::enterThatClosedAMessageBox()
 
 void TstWindow::clickOnConvertWhileEditingConvertsTwice()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     typeInto(edit, QStringLiteral("PJJ123C"));
     auto *buDoIt = control<QPushButton>(w.get(), "buDoIt");
     QSignalSpy done(edit, &ClassicLineEdit::editingDone);
@@ -669,6 +678,7 @@ void TstWindow::longCodeWidensWindow_data()
 // screen has room.
 void TstWindow::longCodeWidensWindow()
 {
+    REQUIRE_BARCODE_FONT(w.get());
     QFETCH(QStringList, steps);
     QFETCH(QString, expected);
     const QPoint place = w->pos();

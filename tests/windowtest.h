@@ -106,6 +106,26 @@ inline QImage drawn(QWidget *widget)
     return image;
 }
 
+// In a build given the barcode font (the set-up and CI) every font the
+// tests use must be there: a missing one fails instead of skipping.
+inline bool testFontsRequired()
+{
+    return qEnvironmentVariable("TARNEK_TEST_FONTS_REQUIRED") == QLatin1String("1");
+}
+
+// A test of the bars needs a barcode font: where the window says it has none
+// (a plain build on a machine without one), it is skipped with the reason.
+#define REQUIRE_BARCODE_FONT(window)                                                          \
+    do {                                                                                      \
+        if (control<ClassicLabel>(window, "laBarcode")->hasStandIn()) {                      \
+            const char *why = "no font answers to \"Code 128\" or \"Libre Barcode 128\" "     \
+                              "(tools/code128-font user installs one)";                       \
+            if (testFontsRequired())                                                          \
+                QFAIL(why);                                                                   \
+            QSKIP(why);                                                                       \
+        }                                                                                     \
+    } while (false)
+
 // The row of a table of screens, each row with the dpi and dpr that Qt
 // reports for its screen, that describes the screen the test runs on; nullptr
 // if none does.
