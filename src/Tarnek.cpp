@@ -9,12 +9,10 @@ int main(int argc, char *argv[])
 {
     ClassicApplication::setScaled();
     ClassicApplication::setClassicFontEngine();
-    // The window's families that Linux desktops lack, and the barcode
-    // font's name, which only an alias may give, resolved while Qt connects
-    // to the display.
-    ClassicFonts::loadAhead({{QStringLiteral("Segoe UI")},
-                             {QStringLiteral("Consolas"), QFont::Monospace},
-                             {QStringLiteral("Code 128")}});
+    // The window's families (some of which Linux desktops lack, and the
+    // barcode font's name, which only an alias may give) resolved while Qt
+    // connects to the display.
+    ClassicFonts::loadAhead(QStringLiteral(":/tarneku1.ui"));
     QApplication Application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnek.Tarnek"));
     TTarnekf1 Tarnekf1;

@@ -11,8 +11,12 @@
 #ifdef TARNEK_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 
+#include <QFile>
+#include <QXmlStreamReader>
+
 #include <future>
 #include <memory>
+#include <system_error>
 #endif
 
 namespace ClassicFonts {
@@ -81,6 +85,59 @@ QString matchKey(const QString &family, QFont::StyleHint hint, QFont::Style styl
     return family + QLatin1Char('/') + QString::number(hint) + QLatin1Char('/') + QString::number(style);
 }
 
+struct Expected
+{
+    QString family;
+    QFont::StyleHint styleHint = QFont::AnyStyle;
+};
+
+// The font families that a stored window description asks for, one for each
+// control that sets its font's family, in the style hint the form gives a
+// fixed-pitch font (ClassicForm::applyFonts).
+QList<Expected> expectedFamilies(const QString &description)
+{
+    QFile file(description);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&file);
+    QList<Expected> found;
+    QList<Expected> open; // one for each <widget> being read
+    QString property;
+    QStringList elements;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = xml.name();
+            elements.append(name.toString());
+            if (name == QLatin1String("widget"))
+                open.append(Expected());
+            else if (name == QLatin1String("property"))
+                property = xml.attributes().value(QLatin1String("name")).toString();
+        } else if (token == QXmlStreamReader::Characters && !open.isEmpty()
+                   && elements.size() >= 2) {
+            const QString &element = elements.last();
+            if (property == QLatin1String("font") && element == QLatin1String("family"))
+                open.last().family = xml.text().toString();
+            else if (property == QLatin1String("fontFixedPitch") && element == QLatin1String("bool")
+                     && xml.text() == QLatin1String("true"))
+                open.last().styleHint = QFont::Monospace;
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (xml.name() == QLatin1String("widget") && !open.isEmpty()) {
+                const Expected e = open.takeLast();
+                if (!e.family.isEmpty()
+                    && std::none_of(found.begin(), found.end(), [&e](const Expected &f) {
+                           return f.family == e.family && f.styleHint == e.styleHint;
+                       }))
+                    found.append(e);
+            } else if (xml.name() == QLatin1String("property")) {
+                property.clear();
+            }
+            elements.removeLast();
+        }
+    }
+    return found;
+}
+
 // fontconfig loaded, then the matches made ahead, by key: Qt reads its font
 // list from fontconfig while the matches are made.
 std::future<void> g_loaded;
@@ -89,22 +146,27 @@ std::future<QHash<QString, QString>> g_ahead;
 } // namespace
 #endif
 
-void loadAhead(const QList<Expected> &expected)
+void loadAhead(const QString &description)
 {
 #ifdef TARNEK_FONTCONFIG
     auto loaded = std::make_shared<std::promise<void>>();
+    try {
+        g_ahead = std::async(std::launch::async, [description, loaded] {
+            FcInit();
+            loaded->set_value();
+            QHash<QString, QString> found;
+            for (const Expected &e : expectedFamilies(description))
+                found.insert(matchKey(e.family, e.styleHint, QFont::StyleNormal),
+                             matched(e.family, e.styleHint, QFont::StyleNormal));
+            return found;
+        });
+    } catch (const std::system_error &) {
+        // No thread to be had: installedFamilies() loads what it needs.
+        return;
+    }
     g_loaded = loaded->get_future();
-    g_ahead = std::async(std::launch::async, [expected, loaded] {
-        FcInit();
-        loaded->set_value();
-        QHash<QString, QString> found;
-        for (const Expected &e : expected)
-            found.insert(matchKey(e.family, e.styleHint, QFont::StyleNormal),
-                         matched(e.family, e.styleHint, QFont::StyleNormal));
-        return found;
-    });
 #else
-    Q_UNUSED(expected);
+    Q_UNUSED(description);
 #endif
 }
 

@@ -21,20 +21,18 @@ namespace ClassicFonts {
 // the list as it is, own telling whether Qt has one of its families.
 QStringList installedFamilies(const QFont &font, bool *own);
 
-// A family and style hint that installedFamilies() will be asked for.
-struct Expected
-{
-    QString family;
-    QFont::StyleHint styleHint = QFont::AnyStyle;
-};
-
 // Starts, on a thread of its own, what installedFamilies() needs first:
-// fontconfig's configuration and font list, and its match for each expected
-// family that Qt may lack. Called before the application object exists, it
+// fontconfig's configuration and font list, and its match for each family
+// that a window's stored description (a Qt Designer file, read on that
+// thread) asks for and Qt may lack: a control's font family, with the
+// monospace style hint where the control's font is fixed pitch
+// (fontFixedPitch). Called before the application object exists, it
 // overlaps with the platform's start (the display connection); the first
 // installedFamilies() waits for it. A family not expected is matched when
-// asked for, as without this. Elsewhere than on fontconfig it does nothing.
-void loadAhead(const QList<Expected> &expected);
+// asked for, as without this. Where no thread can be started (a process
+// limit), it does nothing: everything is then loaded when first asked for.
+// Elsewhere than on fontconfig it does nothing.
+void loadAhead(const QString &description);
 
 } // namespace ClassicFonts
 
