@@ -76,6 +76,7 @@ private slots:
     void storedDescription_data();
     void storedDescription();
     void tabOrderAndFirstFocus();
+    void typingIntoFreshWindowReplacesText();
     void buttonsAndEntryLieAboveLabels();
     void fonts_data();
     void fonts();
@@ -148,6 +149,31 @@ void TstWindow::startupPicture()
                                     QSize(64, 64),   QSize(128, 128), QSize(256, 256)};
     QTRY_COMPARE(w->windowIcon().availableSizes(), iconSizes);
     QVERIFY(!w->windowIcon().pixmap(QSize(48, 48)).toImage().isNull());
+}
+
+// The window as it opens: typing, with no click first, replaces "Welcome!";
+// later activations leave the field's selection as the user made it.
+void TstWindow::typingIntoFreshWindowReplacesText()
+{
+    REQUIRE_BARCODE_FONT(w.get());
+    QCOMPARE(QApplication::focusWidget(), edit);
+    for (const QChar ch : QStringLiteral("PJJ123C"))
+        QTest::sendKeyEvent(QTest::Click, windowOf(w.get()), Qt::Key_unknown, QString(ch),
+                            Qt::NoModifier);
+    QTest::keyClick(windowOf(w.get()), Qt::Key_Return);
+    QCOMPARE(edit->text(), QStringLiteral("PJJ123C"));
+    QCOMPARE(caption(w.get(), "laBCData"), QStringLiteral("PJJ123C"));
+    QCOMPARE(caption(w.get(), "laBarcode"), kStart + "PJJ123CW" + kStop);
+    // The window inactive and active again: the cursor stays where it was.
+    edit->setCursorPosition(3);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(!edit->hasSelectedText());
+    QCOMPARE(edit->cursorPosition(), 3);
 }
 
 void TstWindow::storedDescription_data()

@@ -13,6 +13,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -295,6 +296,14 @@ bool ClassicForm::event(QEvent *event)
 {
     if (event->type() == QEvent::LayoutRequest && m_created)
         layOut();
+    // An entry field that has the focus when the window first becomes
+    // active selects its whole text, as it does when Tab brings the focus
+    // to it: typing replaces the stored text instead of adding to it.
+    if (event->type() == QEvent::WindowActivate && m_created && !m_activated) {
+        m_activated = true;
+        if (auto *field = qobject_cast<QLineEdit *>(focusWidget()))
+            field->selectAll();
+    }
     return QWidget::event(event);
 }
 

@@ -6,6 +6,9 @@
 // in screen pixels, an entry field that reports when editing is done, and plain
 // message boxes captioned with the application's title.
 //
+// When the window first becomes active, an entry field with the focus has
+// its whole text selected, as after Tab, so that typing replaces it.
+//
 // Return and Enter press the push button that has the focus, as a click does
 // (as in dialogs and on the desktop; Qt's buttons outside a dialog take only
 // Space). A press on the window's ground left of a selectable label, in its
@@ -147,6 +150,7 @@ private:
     QList<QPointer<QWidget>> m_keyboardStops;
     double m_scale = 1.0;
     bool m_created = false;
+    bool m_activated = false;     // the window has been active
     QSize m_ownSize;              // the size the window last gave itself
     bool m_userSized = false;     // the user has resized the window since
     qint64 m_neededWidth = 0;     // the width the kept labels asked for last
