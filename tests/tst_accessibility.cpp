@@ -46,6 +46,7 @@ private:
 
 void TstAccessibility::init()
 {
+    failOnOwnWarnings();
     w = shownWindow();
 }
 

@@ -58,6 +58,7 @@ private:
 
 void TstBarcodeFont::initTestCase()
 {
+    failOnOwnWarnings();
     // The machine this runs on has neither family.
     for (const char *family : {"Code 128", "Libre Barcode 128"})
         QVERIFY2(QFontInfo(QFont(QLatin1String(family))).family() != QLatin1String(family), family);
@@ -65,6 +66,7 @@ void TstBarcodeFont::initTestCase()
 
 void TstBarcodeFont::init()
 {
+    failOnOwnWarnings();
     w = shownWindow();
     letEventLoopRun();
     bars = control(w.get(), "laBarcode");

@@ -16,7 +16,7 @@ namespace {
 class SmallForm : public ClassicForm
 {
 public:
-    explicit SmallForm(const char *anchors = "left,right", const char *leftTo = "data")
+    explicit SmallForm(const char *leftTo = "data")
     {
         resize(300, 120);
         data = new ClassicLabel(this);
@@ -33,7 +33,7 @@ public:
         button = new ClassicButton(QStringLiteral("Stretched"), this);
         button->setObjectName(QStringLiteral("button"));
         button->setGeometry(100, 50, 150, 25); // 50 px from the right edge
-        button->setAnchors(QString::fromLatin1(anchors));
+        button->setAnchors(ClassicAnchors::Left | ClassicAnchors::Right);
         finishCreation();
     }
 
@@ -49,6 +49,7 @@ class TstClassicForm : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { failOnOwnWarnings(); }
     void relaidOutAfterAnyTextChange_data();
     void relaidOutAfterAnyTextChange();
     void relaidOutAfterFontChange();
@@ -101,27 +102,20 @@ void TstClassicForm::relaidOutAfterFontChange()
 
 void TstClassicForm::unknownDescriptionValuesWarned_data()
 {
-    QTest::addColumn<QString>("anchors");
     QTest::addColumn<QString>("leftTo");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("misspelt side")
-        << "left,rihgt" << "data"
-        << "ClassicForm: button: unknown anchor \"rihgt\" ignored (left, right, top)";
-    QTest::newRow("a side the layer does not anchor")
-        << "bottom" << "data"
-        << "ClassicForm: button: unknown anchor \"bottom\" ignored (left, right, top)";
     QTest::newRow("no such sibling")
-        << "left,right" << "dta" << "ClassicForm: check: anchorLeftTo names no sibling \"dta\"";
+        << "dta" << "ClassicForm: check: anchorLeftTo names no sibling \"dta\"";
 }
 
+// A name that names no control is warned of (and so fails every test that
+// builds such a window); the rest of the description still holds.
 void TstClassicForm::unknownDescriptionValuesWarned()
 {
-    QFETCH(QString, anchors);
     QFETCH(QString, leftTo);
     QFETCH(QString, warning);
     QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
-    SmallForm form(qPrintable(anchors), qPrintable(leftTo));
-    // What it understood still holds: "left,rihgt" keeps the left side.
+    SmallForm form(qPrintable(leftTo));
     QCOMPARE(form.button->x(), 100);
 }
 

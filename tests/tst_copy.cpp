@@ -138,6 +138,7 @@ private:
 
 void TstCopy::init()
 {
+    failOnOwnWarnings();
     w = shownWindow();
     edit = control<ClassicLineEdit>(w.get(), "eDataToGoToBC");
     QGuiApplication::clipboard()->setText(QString::fromLatin1(kLeftAlone));

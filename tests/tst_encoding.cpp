@@ -2,6 +2,7 @@
 // The Code 128 set B encoding, without any window. Expected check values are
 // worked from the symbology: (104 + sum of position * (byte - 32)) mod 103.
 #include "tarneku1.h"
+#include "ownwarnings.h"
 
 #include <QTest>
 
@@ -20,6 +21,7 @@ class TstEncoding : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { failOnOwnWarnings(); }
     void freshFields();
     void validByte_data();
     void validByte();

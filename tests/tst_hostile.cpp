@@ -11,6 +11,7 @@ class TstHostile : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { failOnOwnWarnings(); }
     void paste_data();
     void paste();
 };

@@ -158,6 +158,7 @@ private:
 
 void TstKeyboard::init()
 {
+    failOnOwnWarnings();
     w = shownWindow();
     edit = control<ClassicLineEdit>(w.get(), "eDataToGoToBC");
     QGuiApplication::clipboard()->setText(QString::fromLatin1(kLeftAlone));

@@ -118,12 +118,14 @@ private:
 
 void TstMessageBox::initTestCase()
 {
+    failOnOwnWarnings();
     QVERIFY2(rowForThisScreen(kScreens), "a screen these tests have no expectations for");
     ClassicApplication::setMessageObserver([this](ClassicMessageBox &box) { measure(box); });
 }
 
 void TstMessageBox::init()
 {
+    failOnOwnWarnings();
     shown.clear();
     key = Qt::Key_unknown;
     w = shownWindow();

@@ -7,6 +7,7 @@
 // ways of their own, whatever those fonts do: kerning by GPOS or by an old
 // kern table, ligatures, Graphite rules, features HarfBuzz applies of its own
 // accord, glyphs from fallback fonts.
+#include "ownwarnings.h"
 #include "classic.h"
 #include "onelinetext.h"
 
@@ -165,6 +166,7 @@ class TstOneLineText : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { failOnOwnWarnings(); }
     void initTestCase();
     void hardCasesAsQt_data();
     void hardCasesAsQt();
@@ -196,6 +198,7 @@ private:
 // Added to Qt's fonts; a failure shows in the rows of its family.
 void TstOneLineText::initTestCase()
 {
+    failOnOwnWarnings();
     QProcess match;
     match.start(QStringLiteral("fc-match"),
                 {QStringLiteral("--format=%{file}"), QStringLiteral("DejaVu Sans:style=Book")});
@@ -263,6 +266,12 @@ void TstOneLineText::hardCasesAsQt()
     QFETCH(QString, package);
     QFETCH(QString, text);
     REQUIRE_FONT(font, package);
+    // The colour bitmaps' advances are not what the shaper gets: its
+    // self-check hands the font to Qt, and says so.
+    if (font.family() == QLatin1String("Noto Color Emoji"))
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral(
+                                 "^Tarnek: the text shaper differs from Qt's layout in Noto Color Emoji")));
     for (const QString &t : {text, text.repeated(int(ClassicLabel::kLongText / text.size()) + 1)}) {
         const OneLineText line(font, t);
         QTextLayout layout(t, font);

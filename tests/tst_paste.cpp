@@ -75,6 +75,7 @@ private:
 
 void TstPaste::init()
 {
+    failOnOwnWarnings();
     w = shownWindow();
     edit = control<ClassicLineEdit>(w.get(), "eDataToGoToBC");
 }

@@ -26,6 +26,7 @@ private:
 
 void TstScaling::initTestCase()
 {
+    failOnOwnWarnings();
     QCOMPARE(QGuiApplication::primaryScreen()->logicalDotsPerInch(), 144.0);
     // Qt's own scaling is off: one logical pixel is one screen pixel.
     QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
@@ -33,6 +34,7 @@ void TstScaling::initTestCase()
 
 void TstScaling::init()
 {
+    failOnOwnWarnings();
     w = shownWindow();
 }
 

@@ -48,6 +48,7 @@ class TstScreenScale : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { failOnOwnWarnings(); }
     void initTestCase();
     void windowInScreenPixels();
     void notScaledTwice();
@@ -58,6 +59,7 @@ private:
 
 void TstScreenScale::initTestCase()
 {
+    failOnOwnWarnings();
     expected = rowForThisScreen(kCases);
     QVERIFY2(expected, "a screen these tests have no expectations for");
 }

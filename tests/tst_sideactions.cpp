@@ -52,6 +52,7 @@ private:
 
 void TstSideActions::initTestCase()
 {
+    failOnOwnWarnings();
     ClassicApplication::setMessageObserver([this](ClassicMessageBox &box) {
         Shown s;
         s.caption = box.windowTitle();
@@ -71,6 +72,7 @@ void TstSideActions::initTestCase()
 
 void TstSideActions::init()
 {
+    failOnOwnWarnings();
     shown.clear();
     w = shownWindow();
 }

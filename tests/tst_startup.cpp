@@ -37,6 +37,7 @@ class TstStartup : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { failOnOwnWarnings(); }
     void windowWithoutThread();
 };
 

@@ -176,6 +176,7 @@ private:
 
 void TstTheme::initTestCase()
 {
+    failOnOwnWarnings();
     light = QApplication::palette();
     // The offscreen platform's own palette is a light one.
     QVERIFY(luminance(light.color(QPalette::Window).rgb())
@@ -184,6 +185,7 @@ void TstTheme::initTestCase()
 
 void TstTheme::init()
 {
+    failOnOwnWarnings();
     w = shownWindow();
     letEventLoopRun();
 }

@@ -115,6 +115,7 @@ private:
 
 void TstWindow::init()
 {
+    failOnOwnWarnings();
     w = shownWindow();
     edit = control<ClassicLineEdit>(w.get(), "eDataToGoToBC");
 }

@@ -3,6 +3,7 @@
 #ifndef WINDOWTEST_H
 #define WINDOWTEST_H
 
+#include "ownwarnings.h"
 #include "tarneku1.h"
 
 #include <QApplication>

@@ -2,6 +2,8 @@
 #ifndef CLASSICBUTTON_H
 #define CLASSICBUTTON_H
 
+#include "classicanchors.h"
+
 #include <QPushButton>
 
 // A push button whose sides the form holds to the window (anchors, as
@@ -9,16 +11,16 @@
 class ClassicButton : public QPushButton
 {
     Q_OBJECT
-    Q_PROPERTY(QString anchors READ anchors WRITE setAnchors)
+    Q_PROPERTY(ClassicAnchors::Sides anchors READ anchors WRITE setAnchors)
 
 public:
     using QPushButton::QPushButton;
 
-    QString anchors() const { return m_anchors; }
-    void setAnchors(const QString &sides) { m_anchors = sides; }
+    ClassicAnchors::Sides anchors() const { return m_anchors; }
+    void setAnchors(ClassicAnchors::Sides sides) { m_anchors = sides; }
 
 private:
-    QString m_anchors = QStringLiteral("left");
+    ClassicAnchors::Sides m_anchors = ClassicAnchors::Left;
 };
 
 #endif // CLASSICBUTTON_H

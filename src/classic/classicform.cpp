@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 
 #include <algorithm>
@@ -166,19 +165,9 @@ void ClassicForm::recordPlacements()
         const auto *button = qobject_cast<const ClassicButton *>(child);
         if (label || button) {
             // Sides held to the window; the top always is.
-            p.left = p.right = false;
-            const QString anchors = label ? label->anchors() : button->anchors();
-            const QStringList sides =
-                anchors.split(QRegularExpression(QStringLiteral("[,|\\s]+")), Qt::SkipEmptyParts);
-            for (const QString &side : sides) {
-                if (side == QLatin1String("left"))
-                    p.left = true;
-                else if (side == QLatin1String("right"))
-                    p.right = true;
-                else if (side != QLatin1String("top"))
-                    qWarning("ClassicForm: %s: unknown anchor \"%s\" ignored (left, right, top)",
-                             qPrintable(child->objectName()), qPrintable(side));
-            }
+            const ClassicAnchors::Sides sides = label ? label->anchors() : button->anchors();
+            p.left = sides.testFlag(ClassicAnchors::Left);
+            p.right = sides.testFlag(ClassicAnchors::Right);
         }
         p.rightMargin = designWidth - (g.x() + g.width());
         p.centre = (g.x() + g.width() / 2.0) / designWidth;

@@ -21,7 +21,8 @@
 //
 // The design is given as properties of the form, its labels (ClassicLabel)
 // and its buttons (ClassicButton), which the stored description sets (a
-// misspelt one fails the build):
+// misspelt property or anchor fails the build; a name that names no control
+// is warned of when the window is made, and fails every test):
 //   keyboardStops   form    names of controls that take no focus of their
 //                           own (selectable labels) which Tab reaches after
 //                           the last control of the tab order, in this order,
@@ -47,10 +48,10 @@
 //                           left and right, in advances of paperMarginUnit
 //   paperMarginUnit label   a text whose advance in the label's font is the
 //                           unit of paperMargin
-//   anchors         label, button  sides held to the window: "left",
-//                           "right", both (stretch) or neither (the centre
-//                           keeps its place in proportion to the width);
-//                           "left" unless set
+//   anchors         label, button  sides held to the window
+//                           (ClassicAnchors): Left, Right, both (stretch)
+//                           or NoSide (the centre keeps its place in
+//                           proportion to the width); Left unless set
 //   anchorLeftTo    label   name of a sibling: the left side follows its right
 //   anchorLeftSpacing label  the gap to that sibling, in pixels
 //

@@ -2,6 +2,8 @@
 #ifndef CLASSICLABEL_H
 #define CLASSICLABEL_H
 
+#include "classicanchors.h"
+
 #include <QColor>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -57,7 +59,7 @@ class ClassicLabel : public QLabel
     Q_PROPERTY(QColor paperColor READ paperColor WRITE setPaperColor)
     Q_PROPERTY(double paperMargin READ paperMargin WRITE setPaperMargin)
     Q_PROPERTY(QString paperMarginUnit READ paperMarginUnit WRITE setPaperMarginUnit)
-    Q_PROPERTY(QString anchors READ anchors WRITE setAnchors)
+    Q_PROPERTY(ClassicAnchors::Sides anchors READ anchors WRITE setAnchors)
     Q_PROPERTY(QString anchorLeftTo READ anchorLeftTo WRITE setAnchorLeftTo)
     Q_PROPERTY(int anchorLeftSpacing READ anchorLeftSpacing WRITE setAnchorLeftSpacing)
 
@@ -102,8 +104,8 @@ public:
     void setPaperMargin(double units) { m_design.paperMargin = units; }
     QString paperMarginUnit() const { return m_design.paperMarginUnit; }
     void setPaperMarginUnit(const QString &unit) { m_design.paperMarginUnit = unit; }
-    QString anchors() const { return m_design.anchors; }
-    void setAnchors(const QString &sides) { m_design.anchors = sides; }
+    ClassicAnchors::Sides anchors() const { return m_design.anchors; }
+    void setAnchors(ClassicAnchors::Sides sides) { m_design.anchors = sides; }
     QString anchorLeftTo() const { return m_design.anchorLeftTo; }
     void setAnchorLeftTo(const QString &sibling) { m_design.anchorLeftTo = sibling; }
     int anchorLeftSpacing() const { return m_design.anchorLeftSpacing; }
@@ -187,7 +189,7 @@ private:
         QColor paperColor;        // invalid: no paper
         double paperMargin = 0;
         QString paperMarginUnit;
-        QString anchors = QStringLiteral("left");
+        ClassicAnchors::Sides anchors = ClassicAnchors::Left;
         QString anchorLeftTo;
         int anchorLeftSpacing = 0;
     } m_design;
