@@ -187,6 +187,7 @@ private slots:
     void drawnAsQLabelAtRatios();
     void shaperAgreesWithThisQt_data();
     void shaperAgreesWithThisQt();
+    void shaperThatDiffersHandsOverToQt_data();
     void shaperThatDiffersHandsOverToQt();
 
 private:
@@ -666,27 +667,58 @@ void TstOneLineText::shaperAgreesWithThisQt()
     QVERIFY(shaper->agreesWithQt(font));
 }
 
-// A shaper that shapes otherwise than Qt (here: every advance 5/64 px wider)
-// is found out by its probe when it is made, and the font's text is laid out
-// by Qt instead: the width is Qt's, to 1/64 px.
+void TstOneLineText::shaperThatDiffersHandsOverToQt_data()
+{
+    using Fault = TextShaper::Fault;
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("text");
+    // Each at a size that no other test uses, so that its shaper is made
+    // afresh.
+    const QString latin = QStringLiteral("office AVATAR Towa, ").repeated(40);
+    const auto row = [&](const char *name, Fault fault, const char *family, int size,
+                         const char *package, const QString &text) {
+        QTest::newRow(name) << int(fault) << pixelFont(QLatin1String(family), size)
+                            << QString::fromLatin1(package) << text;
+    };
+    row("every advance wider", Fault::Advances, "DejaVu Sans", 29, "", latin);
+    row("the item's advance alone wider", Fault::Total, "DejaVu Sans", 31, "", latin);
+    row("a glyph out of its place", Fault::Positions, "DejaVu Sans", 33, "", latin);
+    row("glyphs lower than Qt's", Fault::YOffsets, "DejaVu Sans", 35, "", latin);
+    row("a character in the wrong cluster", Fault::Clusters, "DejaVu Sans", 37, "", latin);
+    row("kerned with kerning off", Fault::KerningAlwaysOn, "DejaVu Sans", 39, "", latin);
+    row("nothing can be shaped, the probe neither", Fault::Unshapeable, "DejaVu Sans", 43, "",
+        latin);
+    // Liberation Sans kerns "11" in Latin text, not in figures alone.
+    row("figures alone shaped as Latin", Fault::ScriptAlwaysLatin, "Liberation Sans", 41,
+        "fonts-liberation2", QStringLiteral("1111 1.1,17'71 ").repeated(40));
+}
+
+// A shaper that shapes otherwise than Qt in any one respect is found out by
+// its probe when it is made, and the font's text is laid out by Qt instead:
+// the width is Qt's, to 1/64 px, and so is every cursor position.
 void TstOneLineText::shaperThatDiffersHandsOverToQt()
 {
-    // A size that no other test uses, so that its shaper is made afresh.
-    const QFont font = pixelFont(QStringLiteral("DejaVu Sans"), 29);
-    TextShaper::skewAdvancesForTesting(5);
-    const auto unskew = qScopeGuard([] { TextShaper::skewAdvancesForTesting(0); });
+    QFETCH(int, fault);
+    QFETCH(QFont, font);
+    QFETCH(QString, package);
+    QFETCH(QString, text);
+    REQUIRE_FONT(font, package);
+    if (qEnvironmentVariable("TARNEK_TEXT_LAYOUT") == QLatin1String("qt"))
+        QSKIP("TARNEK_TEXT_LAYOUT=qt: every font is laid out by Qt");
+    TextShaper::setFaultForTesting(TextShaper::Fault(fault));
+    const auto mended = qScopeGuard([] { TextShaper::setFaultForTesting(TextShaper::Fault::None); });
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("text shaper differs from Qt's layout")));
     QVERIFY(!TextShaper::forFont(font));
-    const QString text = QStringLiteral("office AVATAR Towa, ").repeated(40);
+    font.setKerning(fault != int(TextShaper::Fault::KerningAlwaysOn));
     const OneLineText line(font, text);
     QTextLayout layout(text, font);
-    layout.beginLayout();
-    QTextLine qtLine = layout.createLine();
-    qtLine.setLineWidth(1e7);
-    layout.endLayout();
-    QCOMPARE(line.naturalWidth64(), fixed64(qtLine.naturalTextWidth()));
-    QCOMPARE(line.cursorToX(text.size() / 2), qtLine.cursorToX(int(text.size() / 2)));
+    const QTextLine qt = qtLine(layout);
+    QCOMPARE(line.naturalWidth64(), fixed64(qt.naturalTextWidth()));
+    for (int position = 0; position <= text.size(); position += 7)
+        QCOMPARE(line.cursorToX(position), qt.cursorToX(position));
 }
 
 QTEST_MAIN(TstOneLineText)

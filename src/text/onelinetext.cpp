@@ -219,37 +219,10 @@ qreal OneLineText::cursorToX(qsizetype position) const
         x += fixed64(line.cursorToX(int(item.lead + position - item.start))
                      - line.cursorToX(item.lead));
     } else {
-        x += runX(item, position - item.start);
+        x += item.run.cursorX(position - item.start, item.end - item.start);
     }
     // Qt puts no cursor left of the line's start.
     return std::max<qint64>(x, 0) / 64.0;
-}
-
-// The x of a cursor position in a shaped item, from the item's start, as
-// Qt's layout gives it: the advances of the glyphs before its cluster, and
-// inside a cluster of several characters (a ligature) the characters' share
-// of its first glyph's advance.
-qint64 OneLineText::runX(const Item &item, qsizetype position) const
-{
-    const TextShaper::Run &run = item.run;
-    const qsizetype length = item.end - item.start;
-    if (position == length)
-        return run.advance;
-    const qsizetype glyph = run.cluster(position);
-    qint64 x = 0;
-    for (qsizetype g = 0; g < glyph; ++g)
-        x += run.advances[size_t(g)];
-    qsizetype before = 0;
-    while (position - before > 0 && run.cluster(position - before - 1) == glyph)
-        ++before;
-    if (before > 0) {
-        qsizetype characters = before;
-        while (position - before + characters < length
-               && run.cluster(position - before + characters) == glyph)
-            ++characters;
-        x += run.advances[size_t(glyph)] * before / characters;
-    }
-    return x;
 }
 
 qsizetype OneLineText::xToCursor(qreal x) const

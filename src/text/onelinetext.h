@@ -75,7 +75,6 @@ private:
     QStringView itemText(const Item &item) const;
     QString leadFor(QStringView run) const;
     void layOutByQt(Item &item) const;
-    qint64 runX(const Item &item, qsizetype position) const;
     qsizetype runCursor(const Item &item, qint64 x64) const;
     qsizetype cursorInCluster(const Item &item, qint64 x64, qint64 edge, qsizetype glyph) const;
     void drawRun(QPainter *painter, const QPointF &origin, const Item &item, qint64 left,

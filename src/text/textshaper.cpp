@@ -21,12 +21,16 @@ qint32 fixed64(qreal x)
     return qint32(qRound(x * 64)); // exact: Qt's metrics are in 1/64 px
 }
 
-qint32 g_advanceSkew = 0;
+TextShaper::Fault g_fault = TextShaper::Fault::None;
 
 // Kerning pairs (of Latin fonts' kern tables and GPOS), the f-ligatures,
 // punctuation and figures, Latin-1 letters among them.
 const char16_t kProbe[] = u"office affluent fjord AVATAR Towa WAVE Yoyo rW LT P. F, \"Quote\" "
                           u"1/2 11:40 Tw Vo \u00C4V \u00E9t\u00E9 \u00C7a fl\u00FB";
+// Figures, their separators and punctuation with no letter, which Qt lays
+// out in the Common script (a line of data digits).
+const char16_t kCommonProbe[] = u"0123456789 1/2 11:40 1.1,17'71\"(1) [8] {9} -+*=<>!?;#$%&@^_`|~\\ "
+                                u"\u00A3\u00B1\u00BD\u00D7\u00F7 2017-10-01";
 
 // Unicode data as Qt gives it to HarfBuzz: Qt's own tables for a
 // character's category, combining class and mirror, and Qt's normalization
@@ -269,9 +273,33 @@ std::shared_ptr<TextShaper> TextShaper::forFont(const QFont &font)
     return cache.back().shaper;
 }
 
-void TextShaper::skewAdvancesForTesting(qint32 skew)
+void TextShaper::setFaultForTesting(Fault fault)
 {
-    g_advanceSkew = skew;
+    g_fault = fault;
+}
+
+qint64 TextShaper::Run::cursorX(qsizetype position, qsizetype length) const
+{
+    // The advances of the glyphs before its cluster, and inside a cluster of
+    // several characters (a ligature) the characters' share of its first
+    // glyph's advance.
+    if (position == length)
+        return advance;
+    const qsizetype glyph = cluster(position);
+    qint64 x = 0;
+    for (qsizetype g = 0; g < glyph; ++g)
+        x += advances[size_t(g)];
+    qsizetype before = 0;
+    while (position - before > 0 && cluster(position - before - 1) == glyph)
+        ++before;
+    if (before > 0) {
+        qsizetype characters = before;
+        while (position - before + characters < length
+               && cluster(position - before + characters) == glyph)
+            ++characters;
+        x += advances[size_t(glyph)] * before / characters;
+    }
+    return x;
 }
 
 QTextLine layOutOneLine(QTextLayout &layout)
@@ -288,40 +316,55 @@ QTextLine layOutOneLine(QTextLayout &layout)
 
 bool TextShaper::agreesWithQt(const QFont &font) const
 {
-    // The probe's characters that the font has: the others Qt would draw
-    // from a fallback font, which this shaper leaves to Qt anyway.
-    QString probe;
-    for (const QChar ch : QStringView(kProbe))
-        if (ch == u' ' || glyph(ch.unicode()))
-            probe += ch;
-    for (const bool kerning : {true, false}) {
-        Run run;
-        if (!shape(probe, QChar::Script_Latin, kerning, &run))
-            continue; // no verdict: such items are left to Qt
-        QFont f(font);
-        f.setKerning(kerning);
-        QTextLayout layout(probe, f);
-        const QTextLine line = layOutOneLine(layout);
-        if (fixed64(line.horizontalAdvance()) != run.advance)
-            return false;
-        qsizetype g = 0;
-        qint64 x = 0;
-        for (const QGlyphRun &glyphs : line.glyphRuns()) {
-            const QList<quint32> indexes = glyphs.glyphIndexes();
-            const QList<QPointF> positions = glyphs.positions();
-            for (qsizetype i = 0; i < indexes.size(); ++i, ++g) {
-                if (g >= qsizetype(run.glyphs.size()) || indexes[i] != run.glyphs[size_t(g)])
-                    return false;
-                // Qt's positions start at the line's left, with each glyph's
-                // offset added.
-                const qint64 at = x + run.offset(g).x();
-                if (fixed64(positions[i].x()) != at)
-                    return false;
-                x += run.advances[size_t(g)];
+    const std::pair<QChar::Script, QStringView> probes[] = {
+        {QChar::Script_Latin, QStringView(kProbe)},
+        {QChar::Script_Common, QStringView(kCommonProbe)},
+    };
+    for (const auto &[script, text] : probes) {
+        // The probe's characters that the font has: the others Qt would
+        // draw from a fallback font, which this shaper leaves to Qt anyway.
+        QString probe;
+        for (const QChar ch : text)
+            if (ch == u' ' || glyph(ch.unicode()))
+                probe += ch;
+        for (const bool kerning : {true, false}) {
+            // A probe that cannot be shaped has checked nothing: the font
+            // is left to Qt.
+            Run run;
+            if (!shape(probe, script, kerning, &run))
+                return false;
+            QFont f(font);
+            f.setKerning(kerning);
+            QTextLayout layout(probe, f);
+            const QTextLine line = layOutOneLine(layout);
+            if (fixed64(line.horizontalAdvance()) != run.advance)
+                return false;
+            // Qt's positions start at the line's left and its baseline, with
+            // each glyph's offset added.
+            const qint64 baseline = fixed64(line.ascent());
+            qsizetype g = 0;
+            qint64 x = 0;
+            for (const QGlyphRun &glyphs : line.glyphRuns()) {
+                const QList<quint32> indexes = glyphs.glyphIndexes();
+                const QList<QPointF> positions = glyphs.positions();
+                for (qsizetype i = 0; i < indexes.size(); ++i, ++g) {
+                    if (g >= qsizetype(run.glyphs.size()) || indexes[i] != run.glyphs[size_t(g)])
+                        return false;
+                    const QPoint offset = run.offset(g);
+                    if (fixed64(positions[i].x()) != x + offset.x()
+                        || fixed64(positions[i].y()) != baseline + offset.y())
+                        return false;
+                    x += run.advances[size_t(g)];
+                }
             }
+            if (g != qsizetype(run.glyphs.size()))
+                return false;
+            // The clusters, as the cursor positions they give (the last
+            // one, at the end, is the width above).
+            for (qsizetype position = 0; position < probe.size(); ++position)
+                if (fixed64(line.cursorToX(int(position))) != run.cursorX(position, probe.size()))
+                    return false;
         }
-        if (g != qsizetype(run.glyphs.size()))
-            return false;
     }
     return true;
 }
@@ -411,7 +454,7 @@ qint32 TextShaper::advance(quint32 glyph) const
         return m_advances[glyph];
     QPointF advance;
     m_rawFont.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::SeparateAdvances);
-    const qint32 a = fixed64(advance.x()) + g_advanceSkew;
+    const qint32 a = fixed64(advance.x()) + (g_fault == Fault::Advances ? 5 : 0);
     if (glyph < m_advances.size())
         m_advances[glyph] = a;
     return a;
@@ -445,19 +488,24 @@ std::pair<qint32, qint32> TextShaper::inkExtent(quint32 glyph) const
 
 bool TextShaper::shape(QStringView text, QChar::Script script, bool kerning, Run *run) const
 {
+    if (g_fault == Fault::Unshapeable)
+        return false;
     const int length = int(text.size());
     hb_buffer_clear_contents(m_buffer);
     hb_buffer_add_utf16(m_buffer, reinterpret_cast<const uint16_t *>(text.utf16()), length, 0,
                         length);
     hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
     props.direction = HB_DIRECTION_LTR;
-    props.script = script == QChar::Script_Latin ? HB_SCRIPT_LATIN : HB_SCRIPT_COMMON;
+    props.script = script == QChar::Script_Latin || g_fault == Fault::ScriptAlwaysLatin
+                       ? HB_SCRIPT_LATIN
+                       : HB_SCRIPT_COMMON;
     props.language = hb_language_get_default(); // the locale's, as Qt
     hb_buffer_set_segment_properties(m_buffer, &props);
     hb_buffer_set_flags(m_buffer, HB_BUFFER_FLAG_DEFAULT);
     // Qt's features: kerning as the font asks, everything else HarfBuzz's
     // defaults; its shapers: Graphite first, then OpenType.
-    const hb_feature_t kern = {HB_TAG('k', 'e', 'r', 'n'), kerning ? 1u : 0u,
+    const bool kerned = kerning || g_fault == Fault::KerningAlwaysOn;
+    const hb_feature_t kern = {HB_TAG('k', 'e', 'r', 'n'), kerned ? 1u : 0u,
                                HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
     static const char *const shapers[] = {"graphite2", "ot", "fallback", nullptr};
     if (!hb_shape_full(m_font, m_buffer, &kern, 1, shapers))
@@ -531,6 +579,40 @@ bool TextShaper::shape(QStringView text, QChar::Script script, bool kerning, Run
     }
     for (const qint32 advance : r.advances)
         r.advance += advance;
+    if (g_fault != Fault::None)
+        injectFault(&r, length);
     *run = std::move(r);
     return true;
+}
+
+void TextShaper::injectFault(Run *run, qsizetype length)
+{
+    const size_t count = run->glyphs.size();
+    switch (g_fault) {
+    case Fault::Total:
+        run->advance += 64;
+        break;
+    case Fault::Positions:
+    case Fault::YOffsets:
+        run->offsets.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            if (g_fault == Fault::YOffsets)
+                run->offsets[i].ry() += 64;
+        if (g_fault == Fault::Positions)
+            run->offsets[0].rx() += 64;
+        break;
+    case Fault::Clusters:
+        if (length < 2 || count < 2)
+            break;
+        if (run->clusters.empty()) {
+            run->clusters.resize(size_t(length));
+            run->clusterStarts.assign(count, true);
+            for (qsizetype i = 0; i < length; ++i)
+                run->clusters[size_t(i)] = quint16(i);
+        }
+        run->clusters[1] = run->clusters[0];
+        break;
+    default:
+        break;
+    }
 }

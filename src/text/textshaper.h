@@ -66,6 +66,9 @@ public:
         {
             return offsets.empty() ? QPoint() : offsets[size_t(glyph)];
         }
+        // The x of a cursor position in the item of that many characters,
+        // from its start, as Qt's layout gives it.
+        qint64 cursorX(qsizetype position, qsizetype length) const;
     };
 
     // The shaper of the engine that Qt shapes the font's own characters with
@@ -76,14 +79,28 @@ public:
     // every font with TARNEK_TEXT_LAYOUT=qt.
     static std::shared_ptr<TextShaper> forFont(const QFont &font);
 
-    // Whether the probe text comes out of shape() as out of Qt's own layout
-    // in that font, kerning on and off: the same glyphs at the same places,
-    // and the same width.
+    // Whether the probe texts come out of shape() as out of Qt's own layout
+    // in that font, for each script the shaper is given (a Latin text, and
+    // one of figures and punctuation alone, which Qt gives the Common
+    // script), kerning on and off: the same glyphs at the same places
+    // (x and y), the same cursor positions (clusters) and the same width.
+    // False where a probe cannot be shaped at all.
     bool agreesWithQt(const QFont &font) const;
 
-    // For tests: adds so much (in 1/64 px) to every advance of the shapers
-    // made from now on, which then no longer agree with Qt.
-    static void skewAdvancesForTesting(qint32 skew);
+    // For tests: a fault in what shape() gives, from now on, which the
+    // probe must find.
+    enum class Fault {
+        None,
+        Advances,       // every advance 5/64 px wider
+        Total,          // the item's advance 1 px wider, its glyphs' not
+        Positions,      // the first glyph's offset 1 px to the right
+        YOffsets,       // every glyph's offset 1 px down
+        Clusters,       // the second character in the first one's cluster
+        KerningAlwaysOn, // kerned whether or not kerning is asked for
+        ScriptAlwaysLatin, // a Common item shaped as Latin
+        Unshapeable,    // no text can be shaped
+    };
+    static void setFaultForTesting(Fault fault);
 
     TextShaper(const QRawFont &rawFont, qreal pointSize);
     ~TextShaper();
@@ -111,6 +128,8 @@ public:
 
 private:
     enum class Rounding { Whole, Fractional, Unknown };
+
+    static void injectFault(Run *run, qsizetype length);
 
     QRawFont m_rawFont;
     hb_face_t *m_face = nullptr;
