@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <system_error>
@@ -39,20 +40,39 @@ const char *genericFamily(QFont::StyleHint hint)
     }
 }
 
-// The first family of a pattern of the family after fontconfig's
-// substitutions: an alias's target, or the family itself.
-QString substituted(const QString &family)
+// The families of a pattern of the family after fontconfig's substitutions,
+// in order.
+QStringList substitutedFamilies(const QString &family)
 {
     FcPattern *pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
-    FcChar8 *first = nullptr;
-    QString result = family;
-    if (FcPatternGetString(pattern, FC_FAMILY, 0, &first) == FcResultMatch)
-        result = QString::fromUtf8(reinterpret_cast<const char *>(first));
+    QStringList families;
+    FcChar8 *name = nullptr;
+    for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        families.append(QString::fromUtf8(reinterpret_cast<const char *>(name)));
     FcPatternDestroy(pattern);
-    return result;
+    return families;
+}
+
+// What the family stands for by fontconfig's aliases: the first family of
+// its pattern after the substitutions (an alias's target that replaces the
+// family or is preferred to it) where Qt has that one, else the first family
+// that an alias accepts in its place (put after it), which Qt has: the
+// families every pattern gets (the generic ones) are no alias of the family.
+// The family itself where neither is.
+QString substituted(const QString &family, const std::function<bool(const QString &)> &has)
+{
+    const QStringList families = substitutedFamilies(family);
+    if (families.isEmpty() || has(families.first()))
+        return families.value(0, family);
+    static const QStringList everyones = substitutedFamilies(QStringLiteral("Tarnek: no such family"));
+    for (const QString &f : families)
+        if (f.compare(family, Qt::CaseInsensitive) != 0 && !everyones.contains(f, Qt::CaseInsensitive)
+            && has(f))
+            return f;
+    return family;
 }
 
 // The family of the font fontconfig matches to the family, as Qt asks for it.
@@ -192,7 +212,7 @@ QStringList installedFamilies(const QFont &font, bool *own)
     for (qsizetype i = 0; i < families.size(); ++i) {
         QString family = families.at(i);
         if (!has(family)) {
-            family = substituted(family);
+            family = substituted(family, has);
             if (!has(family))
                 continue;
         }
