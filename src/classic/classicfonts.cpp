@@ -158,6 +158,26 @@ QList<Expected> expectedFamilies(const QString &description)
     return found;
 }
 
+// Whether the platform theme that Qt is to load may ask for a font while the
+// application object is made, before the window exists: qt6ct's does (its
+// constructor makes a QFont, for which Qt loads fontconfig there and then).
+// Loaded on two threads at once, fontconfig is loaded twice (its
+// configuration is set by compare and swap, the slower copy thrown away),
+// which cost the main thread 60 ms with 2,689 fonts. Qt's own themes and the
+// GTK and portal ones do not (measured: fontconfig's files are read once, on
+// the loading thread; docs/PERFORMANCE.md); KDE's and LXQt's read their font
+// settings in their constructors as qt6ct's does.
+bool themeMayAskForFonts()
+{
+    const QByteArray theme = qgetenv("QT_QPA_PLATFORMTHEME").split(':').value(0).trimmed();
+    if (!theme.isEmpty())
+        return theme != "gtk3" && theme != "xdgdesktopportal" && theme != "flatpak"
+               && theme != "snap" && theme != "generic";
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP").toUpper();
+    return qEnvironmentVariableIsSet("KDE_FULL_SESSION") || desktop.contains("KDE")
+           || desktop.contains("LXQT");
+}
+
 // fontconfig loaded, then the matches made ahead, by key: Qt reads its font
 // list from fontconfig while the matches are made.
 std::future<void> g_loaded;
@@ -169,10 +189,17 @@ std::future<QHash<QString, QString>> g_ahead;
 void loadAhead(const QString &description)
 {
 #ifdef TARNEK_FONTCONFIG
+    // Where the platform theme may load fontconfig while the application
+    // object is made, it is loaded here first, before the platform starts;
+    // only the matches are then made on the thread.
+    const bool loadHere = themeMayAskForFonts();
+    if (loadHere)
+        FcInit();
     auto loaded = std::make_shared<std::promise<void>>();
     try {
-        g_ahead = std::async(std::launch::async, [description, loaded] {
-            FcInit();
+        g_ahead = std::async(std::launch::async, [description, loaded, loadHere] {
+            if (!loadHere)
+                FcInit();
             loaded->set_value();
             QHash<QString, QString> found;
             for (const Expected &e : expectedFamilies(description))

@@ -29,8 +29,11 @@ QStringList installedFamilies(const QFont &font, bool *own);
 // (fontFixedPitch). Called before the application object exists, it
 // overlaps with the platform's start (the display connection); the first
 // installedFamilies() waits for it. A family not expected is matched when
-// asked for, as without this. Where no thread can be started (a process
-// limit), it does nothing: everything is then loaded when first asked for.
+// asked for, as without this. Where the platform theme may ask for a font
+// while the application object is made (qt6ct, KDE), fontconfig is loaded
+// before this returns, so that it is never loaded on two threads at once.
+// Where no thread can be started (a process limit), the matches are made
+// when first asked for.
 // Elsewhere than on fontconfig it does nothing.
 void loadAhead(const QString &description);
 
