@@ -145,6 +145,8 @@ private slots:
     void contextMenuKeys();
     void enterPressesFocusedButton_data();
     void enterPressesFocusedButton();
+    void selectionWhileFocusAway_data();
+    void selectionWhileFocusAway();
     void longText_data();
     void longText();
 
@@ -465,6 +467,68 @@ void TstKeyboard::enterPressesFocusedButton()
         QCOMPARE(boxText, QString());
     // The focus stays on the button.
     QCOMPARE(focusName(), button);
+}
+
+void TstKeyboard::selectionWhileFocusAway_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<bool>("menu");
+    QTest::newRow("the bars, their context menu open") << "laBarcode" << -1 << true;
+    QTest::newRow("the bars, another window active") << "laBarcode" << -1 << false;
+    QTest::newRow("the text, its context menu open") << "laFullBCContents" << 4 << true;
+    QTest::newRow("the text, another window active") << "laFullBCContents" << 4 << false;
+}
+
+// A selection stays while the label's context menu is open or another window
+// is active, and shows in the colours of the window's group then: the
+// bars on the tint of the highlight, the text on the highlight, of the
+// active group with the menu open (the window stays active), of the
+// inactive one while another window is.
+void TstKeyboard::selectionWhileFocusAway()
+{
+    REQUIRE_BARCODE_FONT(w.get());
+    QFETCH(QString, label);
+    QFETCH(int, tabs);
+    QFETCH(bool, menu);
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(48, 140, 198));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(200, 120, 0));
+    QApplication::setPalette(palette);
+    const auto restored = qScopeGuard([] { QApplication::setPalette(QPalette()); });
+    enter(QStringLiteral("PJJ123C"));
+    QLabel *l = control(w.get(), qPrintable(label));
+    const QColor ground = l->palette().color(QPalette::Window);
+    ::tabs(w.get(), tabs);
+    QCOMPARE(focusName(), label);
+    QWidget other;
+    QMenu *open = nullptr;
+    if (menu) {
+        press(w.get(), Qt::Key_Menu);
+        open = openMenu();
+        QVERIFY(open);
+    } else {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    const QColor highlight = palette.color(menu ? QPalette::Active : QPalette::Inactive,
+                                           QPalette::Highlight);
+    const QImage shown = drawn(l);
+    if (label == "laBarcode") {
+        const QColor tint = QColor::fromRgbF(0.75f * ground.redF() + 0.25f * highlight.redF(),
+                                             0.75f * ground.greenF() + 0.25f * highlight.greenF(),
+                                             0.75f * ground.blueF() + 0.25f * highlight.blueF());
+        QCOMPARE(columnsWithout(shown, tint), 0);
+    } else {
+        QCOMPARE(columnsWithout(shown, highlight), 0);
+    }
+    if (open)
+        open->close();
+    else
+        w->activateWindow();
+    QTRY_COMPARE(focusName(), label);
+    QCOMPARE(static_cast<ClassicLabel *>(l)->selection(), l->text());
 }
 
 void TstKeyboard::longText_data()

@@ -416,6 +416,18 @@ void TstTheme::coloursWhileInactive()
         const QRect r = area(qPrintable(name));
         QVERIFY2(active.copy(r) == inactive.copy(r), qPrintable(name));
     }
+    // In a dark window the black texts take the theme's text colour of the
+    // window's group: the dimmed one while the box is open.
+    if (dark) {
+        for (const char *name : {"laFullBCContents", "laBCData", "laChkChar"}) {
+            const QRect r = area(name);
+            const QRgb before = textOf(active, r, groundOf(active, r));
+            const QRgb after = textOf(inactive, r, groundOf(inactive, r));
+            QVERIFY2(qGray(after) + 40 < qGray(before),
+                     qPrintable(QStringLiteral("%1: %2 active, %3 inactive")
+                                    .arg(QLatin1String(name), rgbText(before), rgbText(after))));
+        }
+    }
     // And the address is still its blue, not the inactive text colour.
     const QRect r = area("laTxtLinkToTut");
     const QRgb text = textOf(inactive, r, groundOf(inactive, r));

@@ -125,8 +125,10 @@ void ClassicLabel::changeEvent(QEvent *event)
 
 void ClassicLabel::paintText(QPaintEvent *event)
 {
-    // A label that selects only whole shows its selection on its ground.
-    const bool selected = hasSelection() && hasFocus() && drawsItself() && !m_selectsWhole;
+    // A label that selects only whole shows its selection on its ground. A
+    // selection outlives the focus only while a popup menu or another window
+    // has it, and shows meanwhile, in the colours of the window's group.
+    const bool selected = hasSelection() && drawsItself() && !m_selectsWhole;
     const OneLineText *line = selected ? &laidOut() : longText();
     if (!line) {
         QLabel::paintEvent(event);
@@ -456,7 +458,7 @@ void ClassicLabel::paintPaper()
         painter.fillRect(rect(), m_paper);
     // A whole selection: the ground tinted with the highlight's colour, a
     // quarter of it, so that dark text on it keeps its contrast.
-    if (m_selectsWhole && hasSelection() && hasFocus()) {
+    if (m_selectsWhole && hasSelection()) {
         QColor tint = palette().color(QPalette::Highlight);
         tint.setAlphaF(0.25f);
         painter.fillRect(rect(), tint);
