@@ -7,6 +7,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (!ClassicApplication::findDesktopSession(argc, argv))
+        return 1;
     ClassicApplication::setScaled();
     ClassicApplication::setClassicFontEngine();
     // The window's families (some of which Linux desktops lack, and the

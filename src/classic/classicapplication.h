@@ -29,6 +29,16 @@ void setScaled();
 // it before the application object exists; elsewhere it does nothing.
 void setClassicFontEngine();
 
+// Where Qt would look for a desktop session (X11 or Wayland) and the
+// environment names none, says so on standard error, naming the variable
+// that is missing, and returns false: Qt would end the program with a
+// message that reinstalling it may help. Qt's -platform argument and
+// QT_QPA_PLATFORM are read as Qt reads them; another platform than X11 or
+// Wayland (offscreen, say) is left to Qt, and so is everything elsewhere
+// than on X11 and Wayland's systems. Call it before the application object
+// exists.
+bool findDesktopSession(int argc, char *argv[]);
+
 // What a window laid out at 96 pixels per inch is scaled by on the screen:
 // the resolution Qt reports for it over 96. Qt's own factor
 // (devicePixelRatio) comes on top of this, applied by Qt.
