@@ -75,9 +75,12 @@ reg_value() { # KEY NAME
             index($0, name) == 1 && rest ~ /^[ \t]+REG_/ { sub(/^[ \t]+REG_[A-Z_]+[ \t]*/, "", rest); print rest }' ||
         true
 }
+# The list of installed programs' key, which a fresh prefix has not.
+uninstall_parent() { wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>&1 | tr -d '\r' || true; }
 files_before=$(snapshot)
 all_before=$(cd "$drive_c" && find . -type f | sort)
 registry_before=$(registry_lines)
+uninstall_parent_before=$(uninstall_parent)
 
 # --- Installing ------------------------------------------------------------------
 
@@ -242,6 +245,12 @@ if [ "$registry_after" = "$registry_before" ]; then
 else
     fail "left in the registry: $(diff <(echo "$registry_before") <(echo "$registry_after") | sed -n 's/^> //p' | head -n 5)"
 fi
+got=$(uninstall_parent)
+if [ "$got" = "$uninstall_parent_before" ]; then
+    pass "after uninstalling, the Uninstall key is as before installing ($uninstall_parent_before)"
+else
+    fail "after uninstalling, the Uninstall key is \"$got\", not as before: \"$uninstall_parent_before\""
+fi
 # The uninstaller ran from a copy of itself, which Windows removes when it
 # restarts (NSIS asks it to: a running program cannot remove itself); Wine's
 # restart does the same.
@@ -284,7 +293,7 @@ icons_want="256x256@32 128x128@32 64x64@32 48x48@32 32x32@32 16x16@32 "
 
 before_user=$(snapshot)
 registry_before_user=$(registry_lines)
-uninstall_keys_before=$(wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null | tr -d '\r' || true)
+uninstall_keys_before=$(uninstall_parent)
 # NSIS reads /D= only last and unquoted, so the folder has no space.
 chosen='C:\TarnekTest\Apps\Tarnek'
 chosen_unix=$drive_c/TarnekTest/Apps/Tarnek
@@ -351,7 +360,7 @@ else
     fail "after uninstalling what /CurrentUser installed, changed: $(echo "$left" | head -n 10 | tr '\n' ' ')"
 fi
 if [ "$(registry_lines)" = "$registry_before_user" ] &&
-    [ "$(wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null | tr -d '\r' || true)" = "$uninstall_keys_before" ]; then
+    [ "$(uninstall_parent)" = "$uninstall_keys_before" ]; then
     pass "after one uninstall, the registry is as before (the Uninstall key as it was: ${uninstall_keys_before:-none})"
 else
     fail "left in the registry: $(diff <(echo "$registry_before_user") <(registry_lines) | sed -n 's/^> //p' | head -n 5)"
