@@ -187,9 +187,12 @@ if [ -n "$window" ]; then
     # As a script runs the uninstaller to wait for it (_?= keeps it from
     # running from a copy of itself, whose exit status nobody sees).
     status=0
-    wine "$instdir/Uninstall.exe" /S "_?=$(winepath -w "$instdir")" >>"$e2e_work/uninstall.log" 2>&1 || status=$?
+    wine "$instdir/Uninstall.exe" /S "_?=C:\\users\\$winuser\\AppData\\Local\\Programs\\Tarnek" \
+        >"$e2e_work/uninstall-running.log" 2>&1 || status=$?
     if [ "$status" = 2 ]; then pass "the uninstaller run silently while Tarnek runs: exit status 2"
-    else fail "the uninstaller run silently while Tarnek runs: exit status $status, not 2"; fi
+    else
+        fail "the uninstaller run silently while Tarnek runs: exit status $status, not 2 ($(tail -n 3 "$e2e_work/uninstall-running.log" | tr '\n' ' '))"
+    fi
     # As the list of installed programs runs it: from its copy.
     wine "$instdir/Uninstall.exe" /S >>"$e2e_work/uninstall.log" 2>&1 || true
     for _ in $(seq 100); do
