@@ -194,7 +194,7 @@ for f in Tarnek/Tarnek.exe Tarnek/README.txt Tarnek/font/LibreBarcode128-Regular
 done
 if [ "$(cat "$clone/build-windows/Tarnek-setup.exe")" = setup ]; then pass "a second run writes the installer"
 else fail "a second run wrote no installer"; fi
-expect_called "^makensis .*-DVERSION=$(sed -n '1s/^tarnek (\([0-9.]*\)).*/\1/p' "$src/debian/changelog") " YES \
+expect_called "^makensis .*-DVERSION=$(sed -n '1s/^tarnek (\([0-9.]*\)[-)].*/\1/p' "$src/debian/changelog") " YES \
     "the installer has the version of debian/changelog"
 # The uninstaller removes each file that the zip holds, and each folder
 # after the folders in it.

@@ -42,9 +42,11 @@ stub id 'if [ -n "${STUB_UID:-}" ]; then
     case "$1" in -u) echo "$STUB_UID"; exit 0 ;; -nu) echo "user$2"; exit 0 ;; esac
 fi
 exec /usr/bin/id "$@"'
-# A barcode font answers only once one is in the user's fonts.
+# A barcode font answers once one is in the user's fonts, or where
+# $STUB_SYSTEM_FONT says the system has one (the Debian package's).
 stub fc-match 'if [ -e "$HOME/.local/share/fonts/libre-barcode-128/LibreBarcode128-Regular.ttf" ]; then
-    echo "Libre Barcode 128"; else echo "DejaVu Sans"; fi'
+    echo "Libre Barcode 128"
+elif [ -n "${STUB_SYSTEM_FONT:-}" ]; then echo "$STUB_SYSTEM_FONT"; else echo "DejaVu Sans"; fi'
 stub fc-cache ':'
 # npm pack as a registry would answer: a package whose font file is not the
 # expected one, the real font, no answer at all, or the real npm itself.
@@ -283,6 +285,68 @@ if [ -n "$real_font" ]; then
 else
     echo "SKIP: fetching a tampered cache again needs the verified font (TARNEK_FONT_DOWNLOAD)"
 fi
+
+# The system's font (the Debian package's) answers to "Code 128": the user
+# gets no second copy of it, and nothing is fetched.
+new_case font-system-answers
+make_clone "$dir/clone"
+run STUB_NPM=real STUB_SYSTEM_FONT="LibreBarcode128-Regular.ttf: \"Libre Barcode 128\" \"Regular\"" \
+    "$dir/clone/tools/code128-font" user
+expect_status 0 "a system font answers to \"Code 128\""
+expect_said 'A font already answers to "Code 128": LibreBarcode128-Regular.ttf' "system font: says which font answers"
+expect_not_called npm "system font: nothing fetched"
+expect_nothing_at "$dir/$user_font" "system font: no copy in the user's fonts"
+expect_nothing_at "$dir/$user_conf" "system font: no alias of the user's"
+expect_empty_tmp "system font"
+
+# A TrueType file in the tests' font cache that is not the one made from the
+# pinned font: "dir" makes it again rather than hand it to the tests.
+if [ -n "$real_font" ]; then
+    new_case font-tampered-cache-ttf
+    make_clone "$dir/clone"
+    cache="$dir/home/cache/code128-font"
+    mkdir -p "$cache/fonts"
+    cp "$real_font" "$cache/libre-barcode-128.woff"
+    echo "licence" >"$cache/LICENSE"
+    echo "tampered" >"$cache/fonts/LibreBarcode128-Regular.ttf"
+    run STUB_NPM=wrong "$dir/clone/tools/code128-font" dir "$cache"
+    expect_status 0 "a tampered TrueType file in the font cache"
+    expect_not_called npm "tampered cached TrueType file: nothing fetched (the cached WOFF is the pinned one)"
+    got=$(sha256sum <"$cache/fonts/LibreBarcode128-Regular.ttf" | cut -d ' ' -f 1)
+    if [ "$got" = 5aa2124707d43a73c4d2d6f7227bef20a2cac347106406dd2c92e5c9d8ab18e5 ]; then
+        pass "tampered cached TrueType file: made again from the pinned font"
+    else
+        fail "tampered cached TrueType file: the tests get a file with SHA-256 $got"
+    fi
+    expect_empty_tmp "tampered cached TrueType file"
+else
+    echo "SKIP: a tampered TrueType file in the font cache needs the verified font (TARNEK_FONT_DOWNLOAD)"
+fi
+
+# Half of the user's font left (the font without its alias, or the alias
+# without the font): it counts as installed, and tools/uninstall --font
+# removes what is there.
+for part in font alias; do
+    new_case "font-half-$part"
+    make_clone "$dir/clone"
+    if [ "$part" = font ]; then
+        mkdir -p "$dir/$user_font"
+        touch "$dir/$user_font/LibreBarcode128-Regular.ttf" "$dir/$user_font/LICENSE"
+    else
+        mkdir -p "$(dirname "$dir/$user_conf")"
+        echo "<fontconfig/>" >"$dir/$user_conf"
+    fi
+    run "$dir/clone/tools/code128-font" installed
+    expect_status 0 "only the $part of the user's font: code128-font installed says it is"
+    run "$dir/clone/tools/uninstall"
+    expect_said "The Libre Barcode 128 font stays" "only the $part: tools/uninstall says that the font stays"
+    run "$dir/clone/tools/uninstall" --font
+    expect_status 0 "only the $part: tools/uninstall --font"
+    expect_nothing_at "$dir/$user_font" "only the $part: uninstall --font leaves no font folder"
+    expect_nothing_at "$dir/$user_conf" "only the $part: uninstall --font leaves no alias"
+    run "$dir/clone/tools/code128-font" installed
+    expect_status 1 "only the $part, removed: code128-font installed says it is not"
+done
 
 # --- tools/setup-and-run, tools/setup-and-test ---
 

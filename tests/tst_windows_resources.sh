@@ -19,8 +19,13 @@ ico=$src/desktop/icons/tarnek.ico
 manifest=$src/src/Tarnek.manifest
 
 # As CMake compiles it for a MinGW build, with the host's C preprocessor in
-# place of MinGW's compiler, which is not needed here.
-rc() { "$windres" --preprocessor=cpp -I "$src/src" "$@"; }
+# place of MinGW's compiler, which is not needed here, and the version of
+# debian/changelog's top entry (1.0 of "tarnek (1.0-1)").
+version=$(sed -n '1s/^tarnek (\([0-9.]*\)[-)].*/\1/p' "$src/debian/changelog")
+IFS=. read -r major minor patch <<<"$version"
+patch=${patch:-0}
+rc() { "$windres" --preprocessor=cpp -I "$src/src" -DTARNEK_VERSION_MAJOR="$major" \
+    -DTARNEK_VERSION_MINOR="$minor" -DTARNEK_VERSION_PATCH="$patch" "$@"; }
 if rc -O coff "$src/src/Tarnek.rc" "$work/tarnek_rc.o" 2>"$work/windres.log"; then
     pass "Tarnek.rc compiles with $windres"
 else
@@ -44,6 +49,16 @@ awk '/^1 24 / { m = 1; next } m && /^BEGIN/ { next } m && /^END/ { exit }
     "$work/dump.rc" >"$work/manifest.xml"
 if cmp -s "$work/manifest.xml" "$manifest"; then pass "resource 1 of type 24 (RT_MANIFEST) is Tarnek.manifest"
 else fail "the compiled manifest resource differs from Tarnek.manifest"; fi
+
+# The version resource (VS_VERSION_INFO, type 16) with that version.
+if grep -q -x -F " FILEVERSION $major, $minor, $patch, 0" "$work/dump.rc" &&
+    grep -q -x -F " PRODUCTVERSION $major, $minor, $patch, 0" "$work/dump.rc" &&
+    grep -q -x -F "      VALUE \"ProductVersion\", \"$major.$minor.$patch\"" "$work/dump.rc" &&
+    grep -q -x -F "      VALUE \"FileVersion\", \"$major.$minor.$patch\"" "$work/dump.rc"; then
+    pass "the version resource says $major.$minor.$patch, the version of debian/changelog"
+else
+    fail "the version resource does not say $major.$minor.$patch: $(grep -E 'VERSION|Version' "$work/dump.rc" | tr '\n' ' ')"
+fi
 
 # The .ico, as icotool lists it, and its pictures against the desktop icons.
 listed=$(icotool -l "$ico" | sed -E 's/.*--width=([0-9]+) --height=([0-9]+) --bit-depth=([0-9]+).*/\1x\2@\3/' | tr '\n' ' ')
