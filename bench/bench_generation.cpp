@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The generation on codable data, beside a plain byte sum over the same
 // buffer (the memory-bound floor).
-#include "tarneku1.h"
+#include "code128setb.h"
 
 #include <benchmark/benchmark.h>
 
