@@ -185,6 +185,7 @@ private slots:
 
     void sheet_data();
     void sheet();
+    void lineWiderThanLabelMadeSmaller();
     void barcodeFontEmbedded();
     void replacesOnlyWhenWritten();
     void unwritableFolder();
@@ -552,6 +553,41 @@ void TstLabelSheet::sheet()
         return data.contains(w.sText);
     });
     QCOMPARE(iTexts, data.size() - problemLines.size());
+}
+
+// The line under the bars is the caller's: one wider than the label is set
+// smaller to fit it, whole.
+void TstLabelSheet::lineWiderThanLabelMadeSmaller()
+{
+    if (!needTools({"pdftoppm", "pdftotext"}))
+        return;
+    QString sError;
+    const std::optional<LabelStock> stock = labelStockFromOption(QStringLiteral("letter-30"), &sError);
+    QVERIFY(stock);
+    QList<SheetLabel> labels = labelsOf({QStringLiteral("A1")});
+    const QString sLong = QStringLiteral("Spare parts, shelf 12, the bin on the left of the door");
+    labels[0].sHumanReadable = sLong;
+    QList<SheetProblem> problems;
+    const QString sPdf = m_dir.filePath(QStringLiteral("long.pdf"));
+    QVERIFY2(writeLabelSheet(sPdf, *stock, labels, &problems, &sError), qPrintable(sError));
+    QVERIFY(problems.isEmpty());
+    QTemporaryDir rendered;
+    run(tool("pdftoppm"), {QStringLiteral("-r"), QString::number(kdDpi), QStringLiteral("-gray"), QStringLiteral("-f"),
+                           QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), sPdf,
+                           rendered.filePath(QStringLiteral("page"))});
+    const QImage page(rendered.filePath(QStringLiteral("page-1.pgm")));
+    QVERIFY(!page.isNull());
+    const QRectF labelMm = kLetter30.labelMm(0);
+    const LabelInk ink = inkIn(page, pixelsOf(labelMm));
+    QVERIFY(pixelsOf(labelMm.adjusted(kdInsetMm, kdInsetMm, -kdInsetMm, -kdInsetMm)).adjusted(-1, -1, 1, 1)
+                .contains(ink.bounds));
+    QCOMPARE(ink.rowRuns.size(), 2);
+    QStringList line;
+    for (const Word &w : wordsOf(sPdf)) {
+        if (w.box.top() * kdDpi / 72 > ink.rowRuns.first().second)
+            line << w.sText;
+    }
+    QCOMPARE(line.join(QLatin1Char(' ')), sLong);
 }
 
 void TstLabelSheet::barcodeFontEmbedded()

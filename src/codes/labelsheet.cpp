@@ -5,13 +5,14 @@
 #include "code128setb.h"
 
 #include <QDir>
-#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -19,9 +20,12 @@ namespace {
 
 constexpr double kdMmPerInch = 25.4;
 constexpr double kdMmPerPoint = kdMmPerInch / 72;
-// The PDF's units an inch: lengths are rounded to them nowhere, but the
-// font engine's metrics are kept to 1/64 of one.
-constexpr int kiResolution = 1200;
+// The PDF's units an inch. Lengths are rounded to them nowhere (the font
+// engine's metrics are kept to 1/64 of one, 0.0013 mm), but Qt keeps a
+// glyph's metrics only up to 255 units high: at 1200 a barcode glyph is
+// measured afresh each time it is laid out, and 10,000 labels took 440 ms
+// rather than 230.
+constexpr int kiResolution = 300;
 // A symbol is 11 modules wide, Stop 13 (with its final bar); the quiet zone
 // either side of the bars is 10 modules.
 constexpr int kiSymbolModules = 11;
@@ -35,9 +39,10 @@ constexpr double kdTextGapMm = 1.0;
 // The line under the bars: at most this size, and at most a quarter of the
 // label's printed height.
 constexpr double kdTextPoints = 9.0;
-// The size the barcode font is measured at; its metrics scale linearly (no
-// hinting), so that any other size follows from it.
-constexpr double kdMeasurePoints = 100.0;
+// The size the barcode font is laid out at, then scaled to each code's own
+// size: 300 pixels an em at 300 a inch, a whole number (see SheetPainter).
+// Its glyphs, 0.59 em high, are 177 units high (see kiResolution).
+constexpr double kdMeasurePoints = 72.0;
 
 const QString ksA4_21 = QStringLiteral("a4-21");
 const QString ksLetter30 = QStringLiteral("letter-30");
@@ -271,13 +276,24 @@ std::optional<QFont> barcodeFont(QString *sError)
     return font;
 }
 
+// Lays a text out on one line, however long.
+void layOutOneLine(QTextLayout *layout)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    layout->createLine().setLineWidth(1e6);
+    layout->endLayout();
+}
+
 // Lays out and draws the labels on one PDF, in its device units.
 class SheetPainter
 {
 public:
     SheetPainter(QPdfWriter *writer, QPainter *painter, const LabelStock &stock, const QFont &barFont)
         : m_writer(writer), m_painter(painter), m_stock(stock), m_barFont(barFont),
-          m_raw(QRawFont::fromFont(barFont)), m_measure(barFont, writer)
+          m_raw(QRawFont::fromFont(barFont))
     {
         m_textFont.setFamily(QStringLiteral("sans-serif"));
         m_textFont.setStyleHint(QFont::SansSerif);
@@ -300,7 +316,6 @@ private:
     QFont m_barFont;
     QFont m_textFont;
     QRawFont m_raw;
-    QFontMetricsF m_measure;
 };
 
 void SheetPainter::draw(int iSlot, const SheetLabel &label, QList<SheetProblem> *problems)
@@ -327,35 +342,41 @@ void SheetPainter::draw(int iSlot, const SheetLabel &label, QList<SheetProblem> 
     const int iModules = kiSymbolModules * int(sBars.size() - 1) + kiStopModules;
 
     // The line under the bars, made smaller where it is wider than the label.
-    QFont textFont = m_textFont;
-    {
-        const double dWidth = QFontMetricsF(textFont, m_writer).horizontalAdvance(label.sHumanReadable);
-        if (dWidth > px(printedMm.width()))
-            textFont.setPointSizeF(textFont.pointSizeF() * px(printedMm.width()) / dWidth);
+    QTextLayout text(label.sHumanReadable, m_textFont, m_writer);
+    layOutOneLine(&text);
+    double dTextWidth = text.lineAt(0).naturalTextWidth();
+    if (dTextWidth > px(printedMm.width())) {
+        QFont smaller = m_textFont;
+        smaller.setPointSizeF(m_textFont.pointSizeF() * px(printedMm.width()) / dTextWidth);
+        text.setFont(smaller);
+        layOutOneLine(&text);
+        dTextWidth = text.lineAt(0).naturalTextWidth();
     }
-    const QFontMetricsF textMetrics(textFont, m_writer);
+    const double dTextHeight = text.lineAt(0).height();
 
-    // The module at the measuring size, from the advances of the text as it
-    // is laid out; the size then follows from the label's width with the
+    // The bars as the text is laid out in the font (with its substitutions:
+    // this font draws a space's bars in place of the blank space glyph), at
+    // the measuring size: their advance and their ink. Without hinting they
+    // scale with the size, which follows from the label's width with the
     // quiet zones, and from its height with the line under the bars.
-    const double dModuleAtMeasure = m_measure.horizontalAdvance(sBars) / iModules;
-    const QRectF inkAtMeasure = m_measure.tightBoundingRect(sBars);
-    const double dBarsRoom = px(printedMm.height() - kdTextGapMm) - textMetrics.height();
+    QTextLayout bars(sBars, m_barFont, m_writer);
+    layOutOneLine(&bars);
+    const double dAdvanceAtMeasure = bars.lineAt(0).naturalTextWidth();
+    const QList<QGlyphRun> runs = bars.glyphRuns();
+    QRectF inkAtMeasure;
+    for (const QGlyphRun &run : runs) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            inkAtMeasure |= raw.boundingRect(glyphs.at(i)).translated(positions.at(i));
+    }
+    const double dModuleAtMeasure = dAdvanceAtMeasure / iModules;
+    const double dBarsRoom = px(printedMm.height() - kdTextGapMm) - dTextHeight;
     const double dByWidth = px(printedMm.width()) / (iModules + 2 * kiQuietZoneModules) / dModuleAtMeasure;
     const double dByHeight = std::max(dBarsRoom, 0.0) / inkAtMeasure.height();
-    QFont barFont = m_barFont;
-    barFont.setPointSizeF(kdMeasurePoints * std::min(dByWidth, dByHeight));
-    QFontMetricsF barMetrics(barFont, m_writer);
-    double dBarsWidth = barMetrics.horizontalAdvance(sBars);
-    // Should the size's own metrics come out wider than the linear ones, the
-    // next size down that fits.
-    const double dWidthWithQuietZones = dBarsWidth * (iModules + 2 * kiQuietZoneModules) / iModules;
-    if (dWidthWithQuietZones > px(printedMm.width())) {
-        barFont.setPointSizeF(barFont.pointSizeF() * px(printedMm.width()) / dWidthWithQuietZones);
-        barMetrics = QFontMetricsF(barFont, m_writer);
-        dBarsWidth = barMetrics.horizontalAdvance(sBars);
-    }
-    if (toMm(dBarsWidth / iModules) < kdMinModuleMm) {
+    const double dScale = std::min(dByWidth, dByHeight);
+    if (toMm(dModuleAtMeasure * dScale) < kdMinModuleMm) {
         // What the code needs at the smallest module, rounded up.
         const auto needed = [](double dMm) { return std::ceil(dMm * 10 - 1e-9) / 10; };
         if (dByWidth <= dByHeight) {
@@ -365,24 +386,30 @@ void SheetPainter::draw(int iSlot, const SheetLabel &label, QList<SheetProblem> 
         } else {
             const double dBarsMm = inkAtMeasure.height() / dModuleAtMeasure * kdMinModuleMm;
             problem(QStringLiteral("needs %1 of height, the label has %2")
-                        .arg(mm1(needed(dBarsMm + kdTextGapMm + toMm(textMetrics.height()))),
-                             mm1(printedMm.height())));
+                        .arg(mm1(needed(dBarsMm + kdTextGapMm + toMm(dTextHeight))), mm1(printedMm.height())));
         }
         return;
     }
 
     // The bars and the line under them, centred on the label together.
-    const QRectF ink = barMetrics.tightBoundingRect(sBars);
-    const double dBlock = ink.height() + px(kdTextGapMm) + textMetrics.height();
+    const double dBarsWidth = dAdvanceAtMeasure * dScale;
+    const double dInkHeight = inkAtMeasure.height() * dScale;
+    const double dBlock = dInkHeight + px(kdTextGapMm) + dTextHeight;
     const QPointF centre(px(labelMm.center().x()), px(labelMm.center().y()));
     const double dTop = centre.y() - dBlock / 2;
-    m_painter->setFont(barFont);
-    m_painter->drawText(QPointF(centre.x() - dBarsWidth / 2, dTop - ink.top()), sBars);
-    m_painter->setFont(textFont);
-    const double dTextWidth = textMetrics.horizontalAdvance(label.sHumanReadable);
-    m_painter->drawText(QPointF(centre.x() - dTextWidth / 2,
-                                dTop + ink.height() + px(kdTextGapMm) + textMetrics.ascent()),
-                        label.sHumanReadable);
+    // The bars are drawn as laid out at the measuring size, scaled, rather
+    // than laid out at their own size: FreeType sizes this font to whole
+    // pixels an em, and Qt would place the glyphs by the advances of that
+    // size but draw their outlines at the size asked for, up to 0.5 % apart
+    // (a gap or an overlap at every glyph's edge, and bars 0.3 mm short at
+    // 19 glyphs).
+    m_painter->save();
+    m_painter->translate(centre.x() - dBarsWidth / 2, dTop);
+    m_painter->scale(dScale, dScale);
+    for (const QGlyphRun &run : runs)
+        m_painter->drawGlyphRun(QPointF(0, -inkAtMeasure.top()), run);
+    m_painter->restore();
+    text.draw(m_painter, QPointF(centre.x() - dTextWidth / 2, dTop + dInkHeight + px(kdTextGapMm)));
 }
 
 } // namespace
