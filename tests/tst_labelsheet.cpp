@@ -146,6 +146,17 @@ struct Word
     QString sText;
 };
 
+// The pages of a PDF at 300 dpi in grey, in order, as files in the folder.
+QStringList rendered(const QString &sPdf, const QTemporaryDir &dir)
+{
+    run(tool("pdftoppm"), {QStringLiteral("-r"), QString::number(kdDpi), QStringLiteral("-gray"), sPdf,
+                           dir.filePath(QStringLiteral("page"))});
+    QStringList pages = QDir(dir.path()).entryList({QStringLiteral("page-*.pgm")}, QDir::Files, QDir::Name);
+    for (QString &sPage : pages)
+        sPage = dir.filePath(sPage);
+    return pages;
+}
+
 QList<Word> wordsOf(const QString &sPdf)
 {
     const QString sHtml = QString::fromUtf8(run(tool("pdftotext"), {QStringLiteral("-bbox"), sPdf, QStringLiteral("-")}));
@@ -477,17 +488,15 @@ void TstLabelSheet::sheet()
     QCOMPARE(lines, problemLines);
     QCOMPARE(messages, problemMessages);
 
-    QTemporaryDir rendered;
-    run(tool("pdftoppm"), {QStringLiteral("-r"), QString::number(kdDpi), QStringLiteral("-gray"), sPdf,
-                           rendered.filePath(QStringLiteral("page"))});
+    QTemporaryDir dir;
+    const QStringList pages = rendered(sPdf, dir);
     const int iPerPage = geometry.iColumns * geometry.iRows;
     const int iPages = int((data.size() + iPerPage - 1) / iPerPage);
-    const QStringList pages = QDir(rendered.path()).entryList({QStringLiteral("page-*.pgm")}, QDir::Files, QDir::Name);
     QCOMPARE(pages.size(), iPages);
     const QList<Word> words = wordsOf(sPdf);
 
     for (int iPage = 0; iPage < iPages; ++iPage) {
-        QImage page(rendered.filePath(pages.at(iPage)));
+        QImage page(pages.at(iPage));
         QVERIFY(!page.isNull());
         // Within 2 pixels: Qt's A4 is 595 x 842 points, 0.04 mm more than 297 mm.
         QVERIFY(qAbs(page.width() - pxOf(geometry.dPageWidth)) <= 2);
@@ -571,11 +580,10 @@ void TstLabelSheet::lineWiderThanLabelMadeSmaller()
     const QString sPdf = m_dir.filePath(QStringLiteral("long.pdf"));
     QVERIFY2(writeLabelSheet(sPdf, *stock, labels, &problems, &sError), qPrintable(sError));
     QVERIFY(problems.isEmpty());
-    QTemporaryDir rendered;
-    run(tool("pdftoppm"), {QStringLiteral("-r"), QString::number(kdDpi), QStringLiteral("-gray"), QStringLiteral("-f"),
-                           QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), sPdf,
-                           rendered.filePath(QStringLiteral("page"))});
-    const QImage page(rendered.filePath(QStringLiteral("page-1.pgm")));
+    QTemporaryDir dir;
+    const QStringList pages = rendered(sPdf, dir);
+    QCOMPARE(pages.size(), 1);
+    const QImage page(pages.first());
     QVERIFY(!page.isNull());
     const QRectF labelMm = kLetter30.labelMm(0);
     const LabelInk ink = inkIn(page, pixelsOf(labelMm));
