@@ -196,6 +196,7 @@ private slots:
 
     void sheet_data();
     void sheet();
+    void labelTooLow();
     void lineWiderThanLabelMadeSmaller();
     void barcodeFontEmbedded();
     void replacesOnlyWhenWritten();
@@ -562,6 +563,25 @@ void TstLabelSheet::sheet()
         return data.contains(w.sText);
     });
     QCOMPARE(iTexts, data.size() - problemLines.size());
+}
+
+// A label too low for bars of 0.25 mm modules and the line under them says
+// how much height the code needs.
+void TstLabelSheet::labelTooLow()
+{
+    QList<SheetProblem> problems;
+    const QString sPdf = write(QStringLiteral("cols=1,rows=1,label=60x8,page=a4"), {QStringLiteral("A")}, &problems);
+    QVERIFY(!sPdf.isEmpty());
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(problems.first().iLine, 1);
+    // 8 mm print 4: the line under the bars gets a quarter of it, 2.36 pt,
+    // in DejaVu Sans (1.164 em a line) 0.97 mm, at whole pixels up to 1.1;
+    // with the 1 mm gap and bars of 590 / 30 = 19.67 modules (Libre
+    // Barcode 128's glyphs are 590 units high, a module 30 units) at
+    // 0.25 mm, 4.92 mm, it needs 6.89 to 7.02 mm, rounded up.
+    static const QRegularExpression message(
+        QStringLiteral("^needs (6\\.9|7\\.0|7\\.1) mm of height, the label has 4\\.0 mm$"));
+    QVERIFY2(message.match(problems.first().sMessage).hasMatch(), qPrintable(problems.first().sMessage));
 }
 
 // The line under the bars is the caller's: one wider than the label is set
