@@ -389,6 +389,9 @@ void TestCodes::helpAndVersion()
 
 void TestCodes::codesScan_data()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the decoders run on Linux");
+#endif
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QByteArray>("text");
     for (const HandCode &code : kCodes)
@@ -399,9 +402,7 @@ void TestCodes::codesScan_data()
 // by Pango as GTK programs draw text, scan as their data.
 void TestCodes::codesScan()
 {
-#ifdef Q_OS_WIN
-    QSKIP("the decoders run on Linux");
-#else
+#ifndef Q_OS_WIN
     QFETCH(QByteArray, data);
     QFETCH(QByteArray, text);
     const bool boRequired = qEnvironmentVariable("TARNEK_TEST_FONTS_REQUIRED") == QLatin1String("1");
