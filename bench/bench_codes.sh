@@ -8,12 +8,7 @@
 #   csv     1,000,000 rows of three quoted columns (40 MB) to a file, beside
 #           Miller adding one column (mlr --icsv --ocsv put)
 #   memory  peak RSS on the 78 MB file beside that on a 1 KB file
-#   sheet   a PDF sheet of 10,000 labels (a4-21) beside LibreOffice turning a
-#           Writer document of the same 10,000 codes in "Code 128" at 24 pt
-#           (tests/barcode_document.py) into PDF (soffice --convert-to pdf,
-#           its start included); three rounds
-# The sheet needs a font that answers to "Code 128" (tools/bench sets
-# FONTCONFIG_FILE to the suite's).
+# (The sheet of labels has its own, bench/bench_sheet.sh.)
 #
 #   bench_codes.sh PATH/TO/tarnek-codes [ROUNDS]
 set -euo pipefail
@@ -60,30 +55,10 @@ done
 [ "$(wc -l <"$work/codes.out")" = "$(wc -l <"$work/lines.txt")" ] || { echo "plain output incomplete" >&2; exit 1; }
 [ "$(wc -l <"$work/table-codes.csv")" = "$(wc -l <"$work/table.csv")" ] || { echo "csv output incomplete" >&2; exit 1; }
 
-# The sheet: 10,000 codes, and the same codes as a Writer document.
-for i in $(seq 1 10000); do printf 'ITEM-%05d\n' "$((i * 7))"; done >"$work/labels.txt"
-"$exe" "$work/labels.txt" -o "$work/labels.codes" 2>/dev/null
-mkdir -p "$work/texts" "$work/pdf" "$work/home"
-awk -v d="$work/texts" '{ f = sprintf("%s/%05d.txt", d, NR); printf "%s", $0 > f; close(f) }' "$work/labels.codes"
-font_file=$(fc-match -f '%{file}' "Code 128")
-/usr/bin/python3 "$here/../tests/barcode_document.py" write "$work/labels.fodt" "$font_file" "Code 128" 24 "$work"/texts/*.txt
-: >"$work/sheet"
-for round in 1 2 3; do
-    c=$(seconds /dev/null "$exe" --sheet "$work/sheet.pdf" --labels a4-21 "$work/labels.txt")
-    l=$(seconds /dev/null env HOME="$work/home" soffice --headless --norestore --convert-to pdf \
-        --outdir "$work/pdf" "$work/labels.fodt")
-    echo "$c $l $(echo "scale=4; $c / $l" | bc)" >>"$work/sheet"
-    echo "sheet round $round: $(tail -n 1 "$work/sheet")"
-done
-[ "$(pdfinfo "$work/sheet.pdf" | awk '/^Pages:/ { print $2 }')" = 477 ] ||
-    { echo "the sheet does not have 477 pages of 21 labels" >&2; exit 1; }
-[ -s "$work/pdf/labels.pdf" ] || { echo "LibreOffice wrote no PDF" >&2; exit 1; }
-
 col() { awk -v c="$2" '{ print $c }' "$work/$1" | median; }
 echo
 echo "| what | tarnek-codes | beside | ratio (target) |"
 echo "|---|---|---|---|"
 echo "| plain, 3,000,000 lines | $(col plain 1) s | awk $(col plain 2) s | $(col plain 3) (at most 0.6) |"
 echo "| CSV, 1,000,000 rows | $(col csv 1) s | mlr $(col csv 2) s | $(col csv 3) (at most 0.2) |"
-echo "| sheet, 10,000 labels | $(col sheet 1) s | LibreOffice $(col sheet 2) s | $(col sheet 3) (at most 0.15) |"
 echo "| peak RSS, 78 MB beside 1 KB | $(col memory 1) KB | $(col memory 2) KB | $(col memory 3) (at most 1.2) |"
