@@ -407,6 +407,9 @@ void TestCodes::helpAndVersion()
     QCOMPARE(r.status, 0);
     for (const char *option : {"--output", "--csv", "--tsv", "--column", "--encoding", "--sheet", "--labels"})
         QVERIFY2(r.out.contains(option), option);
+    // The stocks that --labels knows, as the sheet's library names them.
+    for (const char *stock : {"a4-21", "letter-30", "cols="})
+        QVERIFY2(r.out.contains(stock), stock);
     r = run(dir.path(), {"--version"}, {});
     QCOMPARE(r.status, 0);
     QCOMPARE(lfLines(r.out), QByteArray("tarnek-codes " TARNEK_VERSION "\n"));
