@@ -8,6 +8,7 @@
 #   csv     1,000,000 rows of three quoted columns (40 MB) to a file, beside
 #           Miller adding one column (mlr --icsv --ocsv put)
 #   memory  peak RSS on the 78 MB file beside that on a 1 KB file
+# (The sheet of labels has its own, bench/bench_sheet.sh.)
 #
 #   bench_codes.sh PATH/TO/tarnek-codes [ROUNDS]
 set -euo pipefail

@@ -8,6 +8,7 @@
 // back by two decoders (zbar and ZXing).
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
@@ -81,13 +82,17 @@ struct Run
     int status = -1;
 };
 
+// The program of the same build: in the build's top folder, where the test
+// programs' folder is tests/ (Linux) or that same folder (Windows).
 QString program()
 {
 #ifdef Q_OS_WIN
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../tarnek-codes.exe");
+    const QString name = QStringLiteral("tarnek-codes.exe");
 #else
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../tarnek-codes");
+    const QString name = QStringLiteral("tarnek-codes");
 #endif
+    const QDir here(QCoreApplication::applicationDirPath());
+    return QFileInfo::exists(here.filePath(name)) ? here.filePath(name) : here.filePath(QStringLiteral("../") + name);
 }
 
 // Standard error's lines end in CR LF on Windows, as a console's do.
@@ -99,9 +104,11 @@ QByteArray lfLines(QByteArray s)
     return s;
 }
 
-Run run(const QString &dir, const QStringList &args, const QByteArray &input, const QString &outputFile = {})
+Run run(const QString &dir, const QStringList &args, const QByteArray &input, const QString &outputFile = {},
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(dir);
     if (!outputFile.isEmpty())
         process.setStandardOutputFile(outputFile);
@@ -143,6 +150,7 @@ private slots:
     void unreadableFile();
     void outputFileWholeOrUntouched();
     void fullDisk();
+    void noDisplayNeeded();
     void helpAndVersion();
     void codesScan_data();
     void codesScan();
@@ -370,6 +378,28 @@ void TestCodes::fullDisk()
 #endif
 }
 
+// Codes as text need Qt Core alone: no display, no GUI platform, even one
+// that cannot start here (X11 with no X server).
+void TestCodes::noDisplayNeeded()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no display to go without");
+#else
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    QTemporaryDir dir;
+    writeFile(dir.filePath("t.csv"), "data\nBB\n");
+    Run r = run(dir.path(), {}, "BB\n", {}, environment);
+    QCOMPARE(r.out, codeOf("BB") + "\n");
+    QCOMPARE(r.status, 0);
+    r = run(dir.path(), {"t.csv"}, {}, {}, environment);
+    QCOMPARE(r.out, "data,Code 128,Check character\nBB," + codeOf("BB") + ", \n");
+    QCOMPARE(r.status, 0);
+#endif
+}
+
 void TestCodes::helpAndVersion()
 {
     QTemporaryDir dir;
@@ -377,6 +407,9 @@ void TestCodes::helpAndVersion()
     QCOMPARE(r.status, 0);
     for (const char *option : {"--output", "--csv", "--tsv", "--column", "--encoding", "--sheet", "--labels"})
         QVERIFY2(r.out.contains(option), option);
+    // The stocks that --labels knows, as the sheet's library names them.
+    for (const char *stock : {"a4-21", "letter-30", "cols="})
+        QVERIFY2(r.out.contains(stock), stock);
     r = run(dir.path(), {"--version"}, {});
     QCOMPARE(r.status, 0);
     QCOMPARE(lfLines(r.out), QByteArray("tarnek-codes " TARNEK_VERSION "\n"));
@@ -384,6 +417,9 @@ void TestCodes::helpAndVersion()
 
 void TestCodes::codesScan_data()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the decoders run on Linux");
+#endif
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QByteArray>("text");
     for (const HandCode &code : kCodes)
@@ -394,9 +430,7 @@ void TestCodes::codesScan_data()
 // by Pango as GTK programs draw text, scan as their data.
 void TestCodes::codesScan()
 {
-#ifdef Q_OS_WIN
-    QSKIP("the decoders run on Linux");
-#else
+#ifndef Q_OS_WIN
     QFETCH(QByteArray, data);
     QFETCH(QByteArray, text);
     const bool boRequired = qEnvironmentVariable("TARNEK_TEST_FONTS_REQUIRED") == QLatin1String("1");
