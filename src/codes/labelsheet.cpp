@@ -435,12 +435,13 @@ QString labelStockHelp()
         "  a4-21      A4, 3 x 7 labels of 63.5 x 38.1 mm (the common 21-label sheet)\n"
         "  letter-30  Letter, 3 x 10 labels of 2.625 x 1 in (the common 30-label sheet)\n"
         "  cols=C,rows=R,label=WxH,page=P[,margin=LxT][,gap=AxD]\n"
-        "             a grid of your own: C columns and R rows (1 to 100) of labels W wide\n"
-        "             and H high on a page P (a3, a4, a5, a6, letter, legal, or WxH); the\n"
-        "             first label L from the page's left edge and T from its top (without\n"
-        "             a margin the grid is centred), A across and D down between labels\n"
-        "             (without a gap they touch). Lengths in mm, or with a unit (mm, cm,\n"
-        "             in, pt): cols=3,rows=7,label=2.5x1.5in,page=letter,gap=0.1x0in\n");
+        "             a grid of your own: C columns and R rows (1 to 100) of labels W\n"
+        "             wide and H high on a page P (a3, a4, a5, a6, letter, legal, or\n"
+        "             WxH); the first label L from the page's left edge and T from its\n"
+        "             top (without a margin the grid is centred), A across and D down\n"
+        "             between labels (without a gap they touch). Lengths in mm, or\n"
+        "             with a unit (mm, cm, in, pt):\n"
+        "             cols=3,rows=7,label=2.5x1.5in,page=letter,gap=0.1x0in\n");
 }
 
 bool writeLabelSheet(const QString &sPath, const LabelStock &stock, const QList<SheetLabel> &labels,
