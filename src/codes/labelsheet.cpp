@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
