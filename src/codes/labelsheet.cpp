@@ -187,6 +187,13 @@ std::optional<LabelStock> customStock(const QString &sValue, QString *sError)
                       .arg(sPairHelp, values.value(QStringLiteral("label")));
         return std::nullopt;
     }
+    // Nothing is printed within the inset of a label's edges.
+    if (label->width() <= 2 * kdLabelInsetMm || label->height() <= 2 * kdLabelInsetMm) {
+        *sError = QStringLiteral("label= must be more than %1 each way (nothing is printed within %2 of a label's "
+                                 "edges), not \"%3\"")
+                      .arg(mm(2 * kdLabelInsetMm), mm(kdLabelInsetMm), values.value(QStringLiteral("label")));
+        return std::nullopt;
+    }
     const QString &sPage = values.value(QStringLiteral("page"));
     std::optional<QPageSize> pageSize = namedPage(sPage);
     if (!pageSize) {
