@@ -220,14 +220,14 @@ void TestCodes::output_data()
                           "6,BB\n"
                           "7,\xc3\xa9\n"}
         << QByteArray()
-        << "id,data,Code 128,Check character\n"
+        << QByteArray("id,data,Code 128,Check character\n"
            "1,\"a,b\",\"" START "a,br" STOP "\",r\n"
            "2,\"x\"\"y\",\"" START "x\"\"yS" STOP "\",S\n"
            "3,\"two\nlines\",,\n"
            "4,!,\"" START "!\"\"" STOP "\",\"\"\"\"\n"
            "5,+,\"" START "+," STOP "\",\",\"\n"
            "6,BB," START "BB " STOP ", \n"
-           "7,\xc3\xa9,,\n"_qba
+           "7,\xc3\xa9,,\n")
         << notCodable("t.csv:4") + notCodable("t.csv:9") + summary(5, 0, 2) << 1;
     QTest::newRow("CSV, CR LF, byte order mark, empty cells, no last line end")
         << QStringList{"--column", "Code"} << QStringList{"s.csv"}
