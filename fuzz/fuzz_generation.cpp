@@ -4,7 +4,7 @@
 // check character + Stop, 5 or 6 bytes longer than the data, with the check
 // value of an independent 64-bit computation; a failure leaves the value
 // field as it was.
-#include "tarneku1.h"
+#include "code128setb.h"
 
 #include "fuzzcheck.h"
 

@@ -28,8 +28,9 @@ source "$(dirname "$0")/wine_lib.sh"
 zip=$(realpath -m "$1")
 probe_exe=$(realpath -m "$2")
 [ -f "$zip" ] || e2e_missing "there is no $zip (tools/build-windows writes it)"
-need_commands wine wineboot wineserver unzip xdotool xwininfo import zbarimg convert identify
-need_python_modules fontTools
+need_commands wine wineboot wineserver unzip xdotool xwininfo import zbarimg convert identify x86_64-w64-mingw32-objdump
+need_python_modules fontTools numpy zxingcpp
+need_commands pdftoppm
 start_xvfb
 
 wine_fresh_prefix
@@ -303,5 +304,52 @@ caption_in_tahoma 16 120 191 25 "Convert to Code 128 (B) barcode" 17
 caption_fits 16 120 191 25 "144 ppi: \"Convert to Code 128 (B) barcode\""
 xdotool key alt+q
 if ended_with_zero; then pass "144 ppi: Alt+Q ends Tarnek with exit code 0"; else fail "144 ppi: Alt+Q: exit code $?"; fi
+
+# --- tarnek-codes.exe, the zip's console program ---
+
+# The same table as the Linux build's tests (tests/tst_codes.cpp runs all of
+# them under Wine too), here from the zip's own folder in the user's fresh
+# prefix: the bytes must be the hand-worked ones, which the Linux build
+# writes.
+codes_exe='C:\Users\Public\Tarnek\tarnek-codes.exe'
+subsystem=$(x86_64-w64-mingw32-objdump -p "$drive_c/users/Public/Tarnek/tarnek-codes.exe" 2>/dev/null |
+    sed -n 's/^Subsystem[[:space:]]*//p')
+case $subsystem in
+*"Windows CUI"*) pass "tarnek-codes.exe is in the zip, a console program ($subsystem)" ;;
+*) fail "tarnek-codes.exe in the zip: subsystem [$subsystem], not a console program" ;;
+esac
+printf 'id,data\r\n1,PJJ123C\r\n2,"a,b"\r\n3,!\r\n4,caf\xe9\r\n5,\r\n6,AA' >"$drive_c/items.csv"
+S=$'\xcc' T=$'\xce'
+want=$(printf '%s' "id,data,Code 128,Check character"$'\r\n'"1,PJJ123C,${S}PJJ123CW${T},W"$'\r\n' \
+    "2,\"a,b\",\"${S}a,br${T}\",r"$'\r\n'"3,!,\"${S}!\"\"${T}\",\"\"\"\""$'\r\n'"4,caf"$'\xe9'",,"$'\r\n' \
+    "5,,,"$'\r\n'"6,AA,${S}AA"$'\xc8'"${T},"$'\xc8' | od -An -tx1)
+status=0
+wine "$codes_exe" --column data --encoding windows-1252 'C:\items.csv' >"$e2e_work/codes.out" \
+    2>"$e2e_work/codes.err" || status=$?
+got=$(od -An -tx1 <"$e2e_work/codes.out")
+if [ "$got" = "$want" ]; then pass "tarnek-codes.exe: the Windows-1252 table's bytes, as the Linux build writes them"
+else fail "tarnek-codes.exe wrote [$got], not [$want]; standard error: $(cat "$e2e_work/codes.err")"; fi
+[ "$status" = 1 ] && pass "tarnek-codes.exe: exit status 1 (row 4 not codable)" ||
+    fail "tarnek-codes.exe: exit status $status, not 1"
+grep -q -F 'C:\items.csv:5: Code 128 (scheme B) cannot put one of those characters in a barcode' "$e2e_work/codes.err" &&
+    grep -q -F '4 coded, 1 empty, 1 not codable' "$e2e_work/codes.err" &&
+    pass "tarnek-codes.exe: the message of row 4 (line 5) and the summary" ||
+    fail "tarnek-codes.exe's messages: $(cat "$e2e_work/codes.err")"
+
+# Its sheet of labels, drawn by Windows's Qt (the zip's platform plugin) in
+# the font installed above, read back label by label by zbar and ZXing as
+# on Linux (tests/sheet_labels.py): 30 codes over two pages of a4-21.
+for i in $(seq 1 30); do printf 'ITEM-%05d\r\n' $((i * 13)); done >"$drive_c/labels.txt"
+tr -d '\r' <"$drive_c/labels.txt" >"$e2e_work/labels.expected"
+status=0
+wine "$codes_exe" --sheet 'C:\labels.pdf' --labels a4-21 'C:\labels.txt' >"$e2e_work/sheet.out" \
+    2>"$e2e_work/sheet.err" || status=$?
+if [ "$status" = 0 ] && [ -s "$drive_c/labels.pdf" ]; then
+    pass "tarnek-codes.exe --sheet: a PDF, exit status 0"
+    e2e_run_checks "$e2e_python" "$(dirname "$0")/sheet_labels.py" "$drive_c/labels.pdf" \
+        3,7,63.5,38.1,7.25,15.15,2.5,0 "$e2e_work/labels.expected"
+else
+    fail "tarnek-codes.exe --sheet: exit status $status, $(cat "$e2e_work/sheet.err")"
+fi
 
 e2e_finish

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Code 128 set B encoding, without any window. Expected check values are
 // worked from the symbology: (104 + sum of position * (byte - 32)) mod 103.
-#include "tarneku1.h"
+#include "code128setb.h"
 #include "ownwarnings.h"
 
 #include <QTest>
