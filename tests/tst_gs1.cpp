@@ -8,6 +8,7 @@
 #include "code128reader.h"
 #include "gs1.h"
 
+#include <QFile>
 #include <QTest>
 
 class TstGs1 : public QObject
@@ -46,44 +47,29 @@ void TstGs1::checkDigit()
     QCOMPARE(iGs1CheckDigit(digits), check);
 }
 
-// Rows of valid data: the human-readable line and the element string that a
-// GS1 reader gets (GS, 29, where FNC1 separates), with the check digit added
-// where the row asks for it.
+// Rows of valid data, from gs1_valid.tsv (which the decoders read too): the
+// human-readable line and the element string that a GS1 reader gets.
 void TstGs1::valid_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("addCheckDigit");
     QTest::addColumn<QByteArray>("humanReadable");
     QTest::addColumn<QByteArray>("elementString");
-    auto row = [](const char *tag, const char *data, const char *elements, bool add = false,
-                  const char *readable = nullptr) {
-        QTest::newRow(tag) << QByteArray(data) << add << QByteArray(readable ? readable : data)
-                           << QByteArray(elements);
-    };
-    row("GTIN, expiry, batch", "(01)09501101530003(17)251231(10)AB-123", "01095011015300031725123110AB-123");
-    row("SSCC", "(00)106141411234567897", "00106141411234567897");
-    row("batch then serial: FNC1 between", "(10)AB1(21)12", "10AB1\x1d" "2112");
-    row("8005 is fixed but not predefined: FNC1 after it", "(8005)000365(10)X1", "8005000365\x1d" "10X1");
-    row("predefined 17 needs none", "(17)251231(21)S", "1725123121S");
-    row("net weight 3103 and price 3922", "(01)09501101530003(3103)001250(3922)1299",
-        "010950110153000331030012503922" "1299");
-    row("amount with currency 3912", "(3912)978123456(10)L", "3912978123456\x1d" "10L");
-    row("a GLN, 414", "(414)9501101020016(254)7", "4149501101020016" "2547");
-    row("ship to postal code 421", "(421)826EC1A1BB", "421826EC1A1BB");
-    row("country of origin 422 then variant 20", "(422)276(20)01", "422276\x1d" "2001");
-    row("every GS1 character", "(10)!\"%&'()*+,-./:;<=>?_(21)az", "10!\"%&'()*+,-./:;<=>?_\x1d" "21az");
-    row("date with day 00", "(15)251200", "15251200");
-    row("29 February of a leap year", "(17)240229", "17240229");
-    row("date and hour 8008", "(8008)25123123(90)X", "800825123123\x1d" "90X");
-    row("GRAI 8003 with serial", "(8003)09501101020016ABC(21)1", "800309501101020016ABC\x1d" "211");
-    row("internal 91", "(91)internal-1", "91internal-1");
-    row("the same AI twice, the same field", "(10)A(10)A", "10A\x1d" "10A");
-    row("48 characters", "(91)1234567890123456789012345678901234567890123456",
-        "911234567890123456789012345678901234567890123456");
-    row("GTIN completed", "(01)0950110153000(17)251231", "010950110153000317251231", true,
-        "(01)09501101530003(17)251231");
-    row("SSCC completed", "(00)10614141123456789", "00106141411234567897", true, "(00)106141411234567897");
-    row("a whole GTIN with the option is checked as it is", "(01)09501101530003", "0109501101530003", true);
+    QFile file(QStringLiteral(TARNEK_TESTS_DIR "/gs1_valid.tsv"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    int rows = 0;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().chopped(1);
+        if (line.startsWith('#'))
+            continue;
+        const QList<QByteArray> cells = line.split('\t');
+        QCOMPARE(cells.size(), 5);
+        QTest::newRow(cells[0].constData())
+            << cells[1] << (cells[2] == "1") << (cells[3] == "=" ? cells[1] : cells[3])
+            << QByteArray(cells[4]).replace('|', char(29));
+        ++rows;
+    }
+    QVERIFY(rows >= 20);
 }
 
 void TstGs1::valid()
