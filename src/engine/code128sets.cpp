@@ -92,21 +92,43 @@ QByteArray sAtPosition(qsizetype iAt)
 TCode128Text TCode128Sets::textOfValues()
 {
     // The check value is (Start's value + the sum of position * value) modulo
-    // 103 over the symbols after Start, positions counted from 1; the sum is
-    // reduced as it goes, so it never grows past 103 * (2^31 / 103 + 106).
+    // 103 over the symbols after Start, positions counted from 1. The weight
+    // is kept modulo 103 (below 103) and the sum reduced every 2^20 symbols,
+    // so it stays below 2^20 * 102 * 106 + 103, far from overflowing 64 bits.
     quint64 iCS = abValues.front();
-    for (size_t i = 1; i < abValues.size(); ++i)
-        iCS = (iCS + (i % 103) * abValues[i]) % 103;
+    quint64 iWeight = 0;
+    for (size_t i = 1; i < abValues.size(); ++i) {
+        if (++iWeight == 103)
+            iWeight = 0;
+        iCS += iWeight * abValues[i];
+        if ((i & 0xFFFFF) == 0)
+            iCS %= 103;
+    }
     const quint8 bCheck = static_cast<quint8>(iCS % 103);
 
     TCode128Text result;
-    result.sErr = ksSuccess;
-    result.sChkChar = sFontCharOfValue(bCheck).toByteArray();
+    // The texts of success and of the check character are the constants'
+    // own bytes, not copies.
+    result.sErr = QByteArray::fromRawData(ksSuccess, 1);
+    const QByteArrayView sCheck = sFontCharOfValue(bCheck);
+    result.sChkChar = QByteArray::fromRawData(sCheck.data(), sCheck.size());
     result.iSymbols = static_cast<int>(abValues.size()) + 2;
-    result.sTo.reserve(static_cast<qsizetype>(2 * abValues.size() + 6));
+    // At most two bytes a symbol: written in place, then cut to length.
+    result.sTo.resize(static_cast<qsizetype>(2 * abValues.size() + 4));
+    char *const pBegin = result.sTo.data();
+    char *p = pBegin;
+    const auto put = [&p](quint8 bValue) {
+        const QByteArrayView sChar = sFontCharOfValue(bValue);
+        p[0] = sChar[0];
+        if (sChar.size() == 2)
+            p[1] = sChar[1];
+        p += sChar.size();
+    };
     for (const quint8 bValue : abValues)
-        result.sTo.append(sFontCharOfValue(bValue));
-    result.sTo.append(result.sChkChar).append(sFontCharOfValue(kbStop));
+        put(bValue);
+    put(bCheck);
+    put(kbStop);
+    result.sTo.truncate(p - pBegin);
     return result;
 }
 
@@ -175,36 +197,40 @@ TCode128Text TCode128Sets::Generate(QByteArrayView sData, TCodeSetChoice choice)
 
 TCode128Text TCode128Sets::GenerateShortest(const std::vector<int> &aiData)
 {
-    // A dynamic programme over (position, code set): aaiCost[i][s] is the
-    // fewest symbols that code the elements from i on when the symbol at i
-    // is read in set s. Every way to code the data is a path through these
-    // states (a character in the set, Shift and a character of the other of
-    // A and B, a digit pair or FNC1 in C, or a Code A/B/C switch first), so
-    // the minimum over the three Starts is exact.
+    // A dynamic programme over (position, code set): aSteps[i].aiCost[s] is
+    // the fewest symbols that code the elements from i on when the symbol at
+    // i is read in set s, aiHere[s] the same without a switch first. Every
+    // way to code the data is a path through these states (a character in
+    // the set, Shift and a character of the other of A and B, a digit pair or
+    // FNC1 in C, or a Code A/B/C switch first), so the minimum over the three
+    // Starts is exact.
     const size_t n = aiData.size();
-    aaiCost.resize(n + 1);
-    aaiCost[n] = {0, 0, 0};
-    // The cost of coding element i in set s without switching first.
-    const auto here = [&](size_t i, int s) -> quint32 {
-        const int e = aiData[i];
-        switch (s) {
-        case kSetA:
-            return (boInSetA(e) ? 1 : 2) + aaiCost[i + 1][kSetA];
-        case kSetB:
-            return (boInSetB(e) ? 1 : 2) + aaiCost[i + 1][kSetB];
-        default:
-            if (e == kiFnc1)
-                return 1 + aaiCost[i + 1][kSetC];
-            if (i + 1 < n && boDigit(e) && boDigit(aiData[i + 1]))
-                return 1 + aaiCost[i + 2][kSetC];
-            return kiNoWay;
-        }
-    };
+    aSteps.resize(n + 1);
+    aSteps[n].aiCost = {0, 0, 0};
+    // The costs at i + 1 and set C's at i + 2 stay in locals from one step
+    // to the next: read back from memory, they would make every step wait
+    // for the store of the step before.
+    std::array<quint32, 3> aiNext = {0, 0, 0};
+    quint32 iNextNextC = 0;
+    bool boDigitAfter = false; // whether element i + 1 is a digit
     for (size_t i = n; i-- > 0;) {
-        const std::array<quint32, 3> aiHere = {here(i, kSetA), here(i, kSetB), here(i, kSetC)};
-        const quint32 iBest = std::min({aiHere[0], aiHere[1], aiHere[2]});
+        const int e = aiData[i];
+        const bool boDigitHere = boDigit(e);
+        std::array<quint32, 3> &aiHere = aSteps[i].aiHere;
+        aiHere[kSetA] = (boInSetA(e) ? 1 : 2) + aiNext[kSetA];
+        aiHere[kSetB] = (boInSetB(e) ? 1 : 2) + aiNext[kSetB];
+        if (e == kiFnc1)
+            aiHere[kSetC] = 1 + aiNext[kSetC];
+        else if (boDigitHere && boDigitAfter)
+            aiHere[kSetC] = 1 + iNextNextC;
+        else
+            aiHere[kSetC] = kiNoWay;
+        boDigitAfter = boDigitHere;
+        const quint32 iSwitched = std::min({aiHere[0], aiHere[1], aiHere[2]}) + 1;
+        iNextNextC = aiNext[kSetC];
         for (int s = 0; s < 3; ++s)
-            aaiCost[i][s] = std::min(aiHere[s], iBest + 1);
+            aiNext[s] = std::min(aiHere[s], iSwitched);
+        aSteps[i].aiCost = aiNext;
     }
 
     // Of equal ways, the one that stays in its set; of equal sets to start
@@ -213,16 +239,18 @@ TCode128Text TCode128Sets::GenerateShortest(const std::vector<int> &aiData)
     static constexpr int kOrder[] = {kSetB, kSetC, kSetA};
     int s = kSetB;
     for (const int t : kOrder) {
-        if (n > 0 && here(0, t) < here(0, s))
+        if (n > 0 && aSteps[0].aiHere[t] < aSteps[0].aiHere[s])
             s = t;
     }
     static constexpr quint8 kStart[] = {kbStartA, kbStartB, kbStartC};
     static constexpr quint8 kSwitchTo[] = {kbCodeA, kbCodeB, kbCodeC};
+    abValues.reserve(2 * n + 1);
     abValues.assign(1, kStart[s]);
     for (size_t i = 0; i < n;) {
-        if (here(i, s) != aaiCost[i][s]) {
+        const TStep &step = aSteps[i];
+        if (step.aiHere[s] != step.aiCost[s]) {
             for (const int t : kOrder) {
-                if (t != s && here(i, t) + 1 == aaiCost[i][s]) {
+                if (t != s && step.aiHere[t] + 1 == step.aiCost[s]) {
                     s = t;
                     break;
                 }

@@ -76,8 +76,14 @@ public:
 
 private:
     // The fewest symbols that code aiData from position i on, the code set at
-    // i being A, B or C (0, 1, 2); filled from the end back.
-    std::vector<std::array<quint32, 3>> aaiCost;
+    // i being A, B or C (0, 1, 2), with a switch first or without; filled
+    // from the end back.
+    struct TStep
+    {
+        std::array<quint32, 3> aiCost;
+        std::array<quint32, 3> aiHere;
+    };
+    std::vector<TStep> aSteps;
     std::vector<quint8> abValues;
     std::vector<int> aiScratch;
 

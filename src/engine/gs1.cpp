@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -296,11 +297,12 @@ QByteArray sLengthRule(const TAiRule &rule)
 // Checks one field against its AI's rule; "0" or the message.
 QByteArray sCheckField(const TAiRule &rule, QByteArrayView sField)
 {
-    const QByteArray sWhose = "GS1 (" + rule.sAi + "): ";
+    // Made only for a message: coding line after line, most fields pass.
+    const auto sWhose = [&rule] { return "GS1 (" + rule.sAi + "): "; };
     if (sField.isEmpty())
-        return sWhose + "the field is empty";
+        return sWhose() + "the field is empty";
     if (sField.size() < rule.iMin || sField.size() > rule.iMax)
-        return sWhose + "the field has " + sLengthRule(rule) + ", not " + QByteArray::number(sField.size());
+        return sWhose() + "the field has " + sLengthRule(rule) + ", not " + QByteArray::number(sField.size());
     qsizetype iAt = 0;
     for (int p = 0; p < rule.iParts && iAt < sField.size(); ++p) {
         const TPart &part = rule.aParts[p];
@@ -308,7 +310,7 @@ QByteArray sCheckField(const TAiRule &rule, QByteArrayView sField)
         for (qsizetype i = 0; i < sPart.size(); ++i) {
             const bool boOk = part.boNumeric ? boDigit(sPart[i]) : boInCharacterSet82(sPart[i]);
             if (!boOk)
-                return sWhose + sNameOfCharacterAt(sField, iAt + i) + " (character "
+                return sWhose() + sNameOfCharacterAt(sField, iAt + i) + " (character "
                        + QByteArray::number(iAt + i + 1) + " of the field) is "
                        + (part.boNumeric ? "not a digit" : "not in the GS1 character set");
         }
@@ -316,16 +318,16 @@ QByteArray sCheckField(const TAiRule &rule, QByteArrayView sField)
             const int iWant = iGs1CheckDigit(sPart.chopped(1));
             const int iGiven = sPart.back() - '0';
             if (iWant != iGiven)
-                return sWhose + "the check digit is " + QByteArray::number(iGiven) + ", but the digits"
+                return sWhose() + "the check digit is " + QByteArray::number(iGiven) + ", but the digits"
                        " before it give " + QByteArray::number(iWant);
         } else if (part.chRule == 'd' || part.chRule == 'h') {
             if (!boValidDate(sPart, part.chRule == 'h'))
-                return sWhose + '"' + sPart.toByteArray() + "\" is not a date of the form "
+                return sWhose() + '"' + sPart.toByteArray() + "\" is not a date of the form "
                        + (part.chRule == 'h' ? "YYMMDDHH" : "YYMMDD");
         }
         iAt += sPart.size();
     }
-    return ksSuccess;
+    return QByteArray::fromRawData(ksSuccess, 1);
 }
 
 } // namespace
@@ -363,14 +365,17 @@ TGs1Text TGs1128::generate(QByteArrayView sData, bool boAddCheckDigit)
         result.sErr = "GS1 data begins with an Application Identifier in parentheses, such as (01)";
         return result;
     }
+    // FNC1 first, then each AI and field with a separator between: each AI's
+    // parentheses are two bytes of the data, its separator one element.
+    aiData.reserve(static_cast<size_t>(sData.size()) + 1);
     aiData.assign(1, kiFnc1);
-    result.sHumanReadable.reserve(sData.size() + 1);
-    // The AIs so far, with where their fields are in the human-readable line.
+    asCompleted.clear();
+    // The elements so far: their AIs, rules and fields.
     struct TSeen
     {
         const TAiRule *rule;
-        qsizetype iField;
-        qsizetype iLength;
+        QByteArrayView sAi;
+        QByteArrayView sField;
     };
     std::array<TSeen, kiMaxCharacters> aSeen;
     int iSeen = 0;
@@ -386,19 +391,26 @@ TGs1Text TGs1128::generate(QByteArrayView sData, bool boAddCheckDigit)
         }
         // The field runs to the next AI in parentheses or the end.
         qsizetype iEnd = iAt + iMark;
-        while (iEnd < sData.size() && iAiMarkLength(sData, iEnd) == 0)
+        for (;;) {
+            const auto *pOpen = static_cast<const char *>(
+                std::memchr(sData.data() + iEnd, '(', static_cast<size_t>(sData.size() - iEnd)));
+            iEnd = pOpen ? pOpen - sData.data() : sData.size();
+            if (!pOpen || iAiMarkLength(sData, iEnd) > 0)
+                break;
             ++iEnd;
+        }
         QByteArrayView sField = sData.sliced(iAt + iMark, iEnd - iAt - iMark);
         iAt = iEnd;
 
-        QByteArray sCompleted;
         if (boAddCheckDigit && rule->boCheckDigitOnly && sField.size() == rule->iMax - 1) {
             bool boDigits = true;
             for (const char ch : sField)
                 boDigits = boDigits && boDigit(ch);
             if (boDigits) {
-                sCompleted = sField.toByteArray() + char('0' + iGs1CheckDigit(sField));
-                sField = sCompleted;
+                // The views of earlier completed fields stay valid: a
+                // QByteArray keeps its bytes when the vector moves it.
+                asCompleted.push_back(sField.toByteArray() + char('0' + iGs1CheckDigit(sField)));
+                sField = asCompleted.back();
             }
         }
         const QByteArray sFieldErr = sCheckField(*rule, sField);
@@ -407,9 +419,7 @@ TGs1Text TGs1128::generate(QByteArrayView sData, bool boAddCheckDigit)
             return result;
         }
         for (int i = 0; i < iSeen; ++i) {
-            const QByteArrayView sEarlier =
-                QByteArrayView(result.sHumanReadable).sliced(aSeen[i].iField, aSeen[i].iLength);
-            if (aSeen[i].rule == rule && sEarlier != sField) {
+            if (aSeen[i].rule == rule && aSeen[i].sField != sField) {
                 result.sErr = "GS1 (" + rule->sAi + "): given twice, with different fields";
                 return result;
             }
@@ -422,18 +432,23 @@ TGs1Text TGs1128::generate(QByteArrayView sData, bool boAddCheckDigit)
         for (const char ch : sField)
             aiData.push_back(ch);
         boSeparatorDue = !rule->boPredefined;
-        result.sHumanReadable.append('(').append(sAi).append(')');
         // Every element takes at least three characters of the 48, so more
         // than this many are too long anyway (the check below).
         if (iSeen < static_cast<int>(aSeen.size()))
-            aSeen[iSeen++] = {rule, result.sHumanReadable.size(), sField.size()};
-        result.sHumanReadable.append(sField);
+            aSeen[iSeen++] = {rule, sAi, sField};
     }
     const qsizetype iCharacters = static_cast<qsizetype>(aiData.size()) - 1;
     if (iCharacters > kiMaxCharacters) {
         result.sErr = "GS1-128 holds at most 48 characters of data (Application Identifiers and "
                       "separators counted); this has " + QByteArray::number(iCharacters);
         return result;
+    }
+    // The human-readable line is the data as given, but for a check digit added.
+    if (asCompleted.empty()) {
+        result.sHumanReadable = sData.toByteArray();
+    } else {
+        for (int i = 0; i < iSeen; ++i)
+            result.sHumanReadable.append('(').append(aSeen[i].sAi).append(')').append(aSeen[i].sField);
     }
     static_cast<TCode128Text &>(result) = encoder.GenerateShortest(aiData);
     return result;

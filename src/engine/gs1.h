@@ -38,6 +38,7 @@ private:
     TCode128Sets encoder;
     TGs1Text generate(QByteArrayView sData, bool boAddCheckDigit);
     std::vector<int> aiData;
+    std::vector<QByteArray> asCompleted; // fields given their check digit
 };
 
 #endif // GS1_H
