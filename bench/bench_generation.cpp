@@ -48,6 +48,7 @@ void generation(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(byteSum)->Arg(1024)->Arg(1 << 20);
-BENCHMARK(generation)->Arg(1024)->Arg(1 << 20);
+// 25 bytes: a line of a stock list, as tarnek-codes codes them one by one.
+BENCHMARK(byteSum)->Arg(25)->Arg(1024)->Arg(1 << 20);
+BENCHMARK(generation)->Arg(25)->Arg(1024)->Arg(1 << 20);
 BENCHMARK_MAIN();

@@ -18,7 +18,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 exe=$(realpath "$1")
 build=$(dirname "$exe")
 src=$(realpath "$(dirname "$0")/..")
-need_commands cmake xdotool xprop xwininfo desktop-file-validate gtk-launch
+need_commands cmake xdotool xprop xwininfo desktop-file-validate gtk-launch man
 start_xvfb
 
 home="$e2e_work/O'Neil home"
@@ -43,6 +43,16 @@ data=$home/.local/share
 desktop=$data/applications/org.tarnek.Tarnek.desktop
 [ -x "$installed" ] && pass "the program is $installed" || fail "no program at $installed"
 [ -f "$desktop" ] || { fail "no $desktop installed"; e2e_finish; exit 1; }
+# tarnek-codes beside it, with its manual page, where man finds it from PATH.
+codes=$(printf 'BB\n' | "${as_user[@]}" "$home/.local/bin/tarnek-codes" 2>/dev/null | od -An -tx1 | tr -d ' \n') || true
+[ "$codes" = c38c424220c38e0a ] && pass "tarnek-codes is installed beside it and codes \"BB\"" ||
+    fail "tarnek-codes in $home/.local/bin: \"BB\" gave [$codes]"
+if "${as_user[@]}" PATH="$home/.local/bin:/usr/bin:/bin" MANPATH= man -w tarnek-codes 2>/dev/null |
+    grep -q -F "$data/man/man1/tarnek-codes.1"; then
+    pass "man finds tarnek-codes's manual page in $data/man"
+else
+    fail "man -w tarnek-codes: $("${as_user[@]}" PATH="$home/.local/bin:/usr/bin:/bin" man -w tarnek-codes 2>&1)"
+fi
 
 # Clean: no error, warning or hint.
 if desktop-file-validate "$desktop" >"$e2e_work/validate.log" 2>&1 && [ ! -s "$e2e_work/validate.log" ]; then

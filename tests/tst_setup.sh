@@ -348,7 +348,8 @@ expect_said "warning: XDG_DATA_HOME is $dir/data, where the desktop looks for me
 new_case uninstall
 make_clone "$dir/clone"
 icons=$dir/$data/icons/hicolor
-ours=("$dir/home/.local/bin/Tarnek" "$dir/$data/applications/org.tarnek.Tarnek.desktop"
+ours=("$dir/home/.local/bin/Tarnek" "$dir/home/.local/bin/tarnek-codes" "$dir/$data/man/man1/tarnek-codes.1"
+      "$dir/$data/applications/org.tarnek.Tarnek.desktop"
       "$dir/$data/metainfo/org.tarnek.Tarnek.metainfo.xml" "$icons/48x48/apps/org.tarnek.Tarnek.png"
       "$icons/512x512/apps/org.tarnek.Tarnek.png" "$icons/scalable/apps/org.tarnek.Tarnek.svg")
 theirs=("$dir/home/.local/bin/other" "$dir/$data/applications/other.desktop" "$icons/48x48/apps/other.png"

@@ -164,10 +164,16 @@ int main(int argc, char **argv)
     options.addTo(parser);
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(kExitAllCoded);
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    // Printed here rather than by QCommandLineParser, which on Windows shows
+    // a message box when it finds no console (a window that would wait for
+    // a click in a script).
+    const bool boHelp = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
+    if (boHelp || parser.isSet(QStringLiteral("version"))) {
+        const QByteArray sText = boHelp ? parser.helpText().toLocal8Bit()
+                                     : QByteArrayLiteral("tarnek-codes " TARNEK_VERSION "\n");
+        std::fwrite(sText.data(), 1, sText.size(), stdout);
+        return std::fflush(stdout) == 0 ? kExitAllCoded : kExitError;
+    }
 
     BatchOptions batchOptions;
     if (parser.isSet(options.csv) && parser.isSet(options.tsv))

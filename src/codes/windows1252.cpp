@@ -11,16 +11,19 @@ static constexpr char16_t kHigh[32] = {
 
 static void appendUtf8(char32_t c, QByteArray *sOut)
 {
+    char bytes[3];
+    qsizetype iCount = 0;
     if (c < 0x80) {
-        sOut->append(char(c));
+        bytes[iCount++] = char(c);
     } else if (c < 0x800) {
-        sOut->append(char(0xC0 | (c >> 6)));
-        sOut->append(char(0x80 | (c & 0x3F)));
+        bytes[iCount++] = char(0xC0 | (c >> 6));
+        bytes[iCount++] = char(0x80 | (c & 0x3F));
     } else {
-        sOut->append(char(0xE0 | (c >> 12)));
-        sOut->append(char(0x80 | ((c >> 6) & 0x3F)));
-        sOut->append(char(0x80 | (c & 0x3F)));
+        bytes[iCount++] = char(0xE0 | (c >> 12));
+        bytes[iCount++] = char(0x80 | ((c >> 6) & 0x3F));
+        bytes[iCount++] = char(0x80 | (c & 0x3F));
     }
+    sOut->append(bytes, iCount);
 }
 
 void appendUtf8FromWindows1252(QByteArrayView sText, QByteArray *sOut)
@@ -64,7 +67,8 @@ bool appendWindows1252FromUtf8(QByteArrayView sText, QByteArray *sOut)
             sOut->truncate(iOldSize);
             return false;
         }
-        sOut->append(char(iByte));
+        const char chByte = char(iByte);
+        sOut->append(&chByte, 1);
     }
     return true;
 }
