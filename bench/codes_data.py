@@ -12,7 +12,7 @@
 #   codes_data.py gs1 LINES     GS1-128 data in the human-readable form, each
 #                               check digit right: GTIN with expiry and batch,
 #                               SSCC, GTIN with net weight, GTIN with serial
-#                               (34 bytes a line on average)
+#                               (31 bytes a line on average)
 import random
 import sys
 

@@ -15,10 +15,11 @@ import random
 import subprocess
 import sys
 
-import numpy
 import zxingcpp
 
 render, work, tests_dir = sys.argv[1:4]
+sys.path.insert(0, tests_dir)
+from zxing_read import read_pgm  # noqa: E402 (found in the tests' folder)
 
 # (way, data, expected element string or None for the data itself, name)
 samples = []
@@ -67,27 +68,6 @@ if len(answers) != len(samples):
     print("FAIL: code128_render answered %d lines for %d samples" % (len(answers), len(samples)))
 
 
-def pgm(path):
-    """A binary PGM (P5) as a numpy array of grey values."""
-    with open(path, "rb") as f:
-        raw = f.read()
-    fields = []
-    at = 0
-    while len(fields) < 4:
-        while raw[at:at + 1].isspace():
-            at += 1
-        if raw[at:at + 1] == b"#":
-            at = raw.index(b"\n", at)
-            continue
-        end = at
-        while not raw[end:end + 1].isspace():
-            end += 1
-        fields.append(raw[at:end])
-        at = end
-    width, height = int(fields[1]), int(fields[2])
-    return numpy.frombuffer(raw, numpy.uint8, width * height, at + 1).reshape(height, width)
-
-
 counts = {"zxing": 0, "zbar": 0}
 for (way, data, expected, name), answer in zip(samples, answers):
     number, status, rest = (answer.split("\t", 2) + [""])[:3]
@@ -96,7 +76,7 @@ for (way, data, expected, name), answer in zip(samples, answers):
         continue
     want = data if expected is None else expected
     image = "%s/%s.pgm" % (work, number)
-    result = zxingcpp.read_barcode(pgm(image), formats=zxingcpp.BarcodeFormat.Code128)
+    result = zxingcpp.read_barcode(read_pgm(image), formats=zxingcpp.BarcodeFormat.Code128)
     identifier = "]C1" if expected is not None else "]C0"
     if result is None or not result.valid:
         print("FAIL: %s: ZXing read nothing" % name)

@@ -32,6 +32,7 @@ def read_pgm(path):
     return pixels.reshape(height, width)
 
 
-for image in sys.argv[1:]:
-    for result in zxingcpp.read_barcodes(read_pgm(image)):
-        print(result.text)
+if __name__ == "__main__":
+    for image in sys.argv[1:]:
+        for result in zxingcpp.read_barcodes(read_pgm(image)):
+            print(result.text)
