@@ -55,7 +55,7 @@ void TstGs1::valid_data()
     QTest::addColumn<bool>("addCheckDigit");
     QTest::addColumn<QByteArray>("humanReadable");
     QTest::addColumn<QByteArray>("elementString");
-    QFile file(QStringLiteral(TARNEK_TESTS_DIR "/gs1_valid.tsv"));
+    QFile file(QStringLiteral(":/gs1_valid.tsv"));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     int rows = 0;
     while (!file.atEnd()) {
