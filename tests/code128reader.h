@@ -71,9 +71,10 @@ inline Reading read(const QByteArray &text)
         return {QStringLiteral("no Start ... Stop"), {}, false};
     if (v.front() < 103 || v.front() > 105)
         return {QStringLiteral("no Start"), {}, false};
-    long sum = v.front();
+    // Reduced as it goes: the plain sum of a million symbols passes 2^31.
+    qint64 sum = v.front();
     for (qsizetype i = 1; i + 2 < v.size(); ++i)
-        sum += i * v[i];
+        sum = (sum + i * v[i]) % 103;
     if (sum % 103 != v[v.size() - 2])
         return {QStringLiteral("wrong check character"), {}, false};
     char set = "ABC"[v.front() - 103];
