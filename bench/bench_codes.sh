@@ -10,6 +10,7 @@
 #   memory  peak RSS on the 78 MB file beside that on a 1 KB file
 #   sets    --shortest on 3,000,000 numbers beside --set B on them, and --gs1
 #           on 3,000,000 lines of GS1 data beside --set B on the same lines
+# (The sheet of labels has its own, bench/bench_sheet.sh.)
 #
 #   bench_codes.sh PATH/TO/tarnek-codes [ROUNDS]
 set -euo pipefail

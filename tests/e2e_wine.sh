@@ -28,7 +28,7 @@ source "$(dirname "$0")/wine_lib.sh"
 zip=$(realpath -m "$1")
 probe_exe=$(realpath -m "$2")
 [ -f "$zip" ] || e2e_missing "there is no $zip (tools/build-windows writes it)"
-need_commands wine wineboot wineserver unzip xdotool xwininfo import zbarimg convert identify
+need_commands wine wineboot wineserver unzip xdotool xwininfo import zbarimg convert identify x86_64-w64-mingw32-objdump
 need_python_modules fontTools
 start_xvfb
 
@@ -303,5 +303,36 @@ caption_in_tahoma 16 120 191 25 "Convert to Code 128 (B) barcode" 17
 caption_fits 16 120 191 25 "144 ppi: \"Convert to Code 128 (B) barcode\""
 xdotool key alt+q
 if ended_with_zero; then pass "144 ppi: Alt+Q ends Tarnek with exit code 0"; else fail "144 ppi: Alt+Q: exit code $?"; fi
+
+# --- tarnek-codes.exe, the zip's console program ---
+
+# The same table as the Linux build's tests (tests/tst_codes.cpp runs all of
+# them under Wine too), here from the zip's own folder in the user's fresh
+# prefix: the bytes must be the hand-worked ones, which the Linux build
+# writes.
+codes_exe='C:\Users\Public\Tarnek\tarnek-codes.exe'
+subsystem=$(x86_64-w64-mingw32-objdump -p "$drive_c/users/Public/Tarnek/tarnek-codes.exe" 2>/dev/null |
+    sed -n 's/^Subsystem[[:space:]]*//p')
+case $subsystem in
+*"Windows CUI"*) pass "tarnek-codes.exe is in the zip, a console program ($subsystem)" ;;
+*) fail "tarnek-codes.exe in the zip: subsystem [$subsystem], not a console program" ;;
+esac
+printf 'id,data\r\n1,PJJ123C\r\n2,"a,b"\r\n3,!\r\n4,caf\xe9\r\n5,\r\n6,AA' >"$drive_c/items.csv"
+S=$'\xcc' T=$'\xce'
+want=$(printf '%s' "id,data,Code 128,Check character"$'\r\n'"1,PJJ123C,${S}PJJ123CW${T},W"$'\r\n' \
+    "2,\"a,b\",\"${S}a,br${T}\",r"$'\r\n'"3,!,\"${S}!\"\"${T}\",\"\"\"\""$'\r\n'"4,caf"$'\xe9'",,"$'\r\n' \
+    "5,,,"$'\r\n'"6,AA,${S}AA"$'\xc8'"${T},"$'\xc8' | od -An -tx1)
+status=0
+wine "$codes_exe" --column data --encoding windows-1252 'C:\items.csv' >"$e2e_work/codes.out" \
+    2>"$e2e_work/codes.err" || status=$?
+got=$(od -An -tx1 <"$e2e_work/codes.out")
+if [ "$got" = "$want" ]; then pass "tarnek-codes.exe: the Windows-1252 table's bytes, as the Linux build writes them"
+else fail "tarnek-codes.exe wrote [$got], not [$want]; standard error: $(cat "$e2e_work/codes.err")"; fi
+[ "$status" = 1 ] && pass "tarnek-codes.exe: exit status 1 (row 4 not codable)" ||
+    fail "tarnek-codes.exe: exit status $status, not 1"
+grep -q -F 'C:\items.csv:5: Code 128 (scheme B) cannot put one of those characters in a barcode' "$e2e_work/codes.err" &&
+    grep -q -F '4 coded, 1 empty, 1 not codable' "$e2e_work/codes.err" &&
+    pass "tarnek-codes.exe: the message of row 4 (line 5) and the summary" ||
+    fail "tarnek-codes.exe's messages: $(cat "$e2e_work/codes.err")"
 
 e2e_finish

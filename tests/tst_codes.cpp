@@ -8,6 +8,7 @@
 // back by two decoders (zbar and ZXing).
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
@@ -81,13 +82,17 @@ struct Run
     int status = -1;
 };
 
+// The program of the same build: in the build's top folder, where the test
+// programs' folder is tests/ (Linux) or that same folder (Windows).
 QString program()
 {
 #ifdef Q_OS_WIN
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../tarnek-codes.exe");
+    const QString name = QStringLiteral("tarnek-codes.exe");
 #else
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../tarnek-codes");
+    const QString name = QStringLiteral("tarnek-codes");
 #endif
+    const QDir here(QCoreApplication::applicationDirPath());
+    return QFileInfo::exists(here.filePath(name)) ? here.filePath(name) : here.filePath(QStringLiteral("../") + name);
 }
 
 // Standard error's lines end in CR LF on Windows, as a console's do.
@@ -454,6 +459,9 @@ void TestCodes::helpAndVersion()
 
 void TestCodes::codesScan_data()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the decoders run on Linux");
+#endif
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QByteArray>("text");
     for (const HandCode &code : kCodes)
@@ -464,9 +472,7 @@ void TestCodes::codesScan_data()
 // by Pango as GTK programs draw text, scan as their data.
 void TestCodes::codesScan()
 {
-#ifdef Q_OS_WIN
-    QSKIP("the decoders run on Linux");
-#else
+#ifndef Q_OS_WIN
     QFETCH(QByteArray, data);
     QFETCH(QByteArray, text);
     const bool boRequired = qEnvironmentVariable("TARNEK_TEST_FONTS_REQUIRED") == QLatin1String("1");
