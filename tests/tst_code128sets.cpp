@@ -216,6 +216,8 @@ void TstCode128Sets::failure_data()
                                        << QByteArray("Code 128 cannot code \"\xC3\xA9\" (byte 4 of the data): it codes ASCII characters only");
     QTest::newRow("shortest: euro sign, three bytes") << S << QByteArray("\xE2\x82\xAC" "5")
                                                       << QByteArray("Code 128 cannot code \"\xE2\x82\xAC\" (byte 1 of the data): it codes ASCII characters only");
+    QTest::newRow("shortest: 0xF8 leads no UTF-8 sequence") << S << QByteArray("\xF8\x80\x80\x80")
+                                                         << QByteArray("Code 128 cannot code the byte 0xF8 (byte 1 of the data): it codes ASCII characters only");
     QTest::newRow("shortest: a cut sequence") << S << QByteArray("12\xE2\x82")
                                               << QByteArray("Code 128 cannot code the byte 0xE2 (byte 3 of the data): it codes ASCII characters only");
 }

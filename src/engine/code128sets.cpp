@@ -71,7 +71,7 @@ QByteArray sNameOfCharacterAt(QByteArrayView sData, qsizetype iAt)
         return "the control character " + QByteArray::number(b) + " (0x"
                + QByteArray::number(b, 16).toUpper().rightJustified(2, '0') + ")";
     // A whole UTF-8 sequence starting here, or the byte on its own.
-    const qsizetype iLength = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+    const qsizetype iLength = b > 0xF4 ? 0 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
     bool boWhole = iLength > 0 && iAt + iLength <= sData.size();
     for (qsizetype i = 1; boWhole && i < iLength; ++i)
         boWhole = (static_cast<quint8>(sData[iAt + i]) & 0xC0) == 0x80;
