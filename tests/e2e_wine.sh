@@ -29,7 +29,8 @@ zip=$(realpath -m "$1")
 probe_exe=$(realpath -m "$2")
 [ -f "$zip" ] || e2e_missing "there is no $zip (tools/build-windows writes it)"
 need_commands wine wineboot wineserver unzip xdotool xwininfo import zbarimg convert identify x86_64-w64-mingw32-objdump
-need_python_modules fontTools
+need_python_modules fontTools numpy zxingcpp
+need_commands pdftoppm
 start_xvfb
 
 wine_fresh_prefix
@@ -334,5 +335,21 @@ grep -q -F 'C:\items.csv:5: Code 128 (scheme B) cannot put one of those characte
     grep -q -F '4 coded, 1 empty, 1 not codable' "$e2e_work/codes.err" &&
     pass "tarnek-codes.exe: the message of row 4 (line 5) and the summary" ||
     fail "tarnek-codes.exe's messages: $(cat "$e2e_work/codes.err")"
+
+# Its sheet of labels, drawn by Windows's Qt (the zip's platform plugin) in
+# the font installed above, read back label by label by zbar and ZXing as
+# on Linux (tests/sheet_labels.py): 30 codes over two pages of a4-21.
+for i in $(seq 1 30); do printf 'ITEM-%05d\r\n' $((i * 13)); done >"$drive_c/labels.txt"
+tr -d '\r' <"$drive_c/labels.txt" >"$e2e_work/labels.expected"
+status=0
+wine "$codes_exe" --sheet 'C:\labels.pdf' --labels a4-21 'C:\labels.txt' >"$e2e_work/sheet.out" \
+    2>"$e2e_work/sheet.err" || status=$?
+if [ "$status" = 0 ] && [ -s "$drive_c/labels.pdf" ]; then
+    pass "tarnek-codes.exe --sheet: a PDF, exit status 0"
+    e2e_run_checks "$e2e_python" "$(dirname "$0")/sheet_labels.py" "$drive_c/labels.pdf" \
+        3,7,63.5,38.1,7.25,15.15,2.5,0 "$e2e_work/labels.expected"
+else
+    fail "tarnek-codes.exe --sheet: exit status $status, $(cat "$e2e_work/sheet.err")"
+fi
 
 e2e_finish

@@ -27,6 +27,8 @@ import xml.etree.ElementTree as ElementTree
 import numpy
 import zxingcpp
 
+import barcode_document
+
 DPI = 300
 
 
@@ -35,13 +37,8 @@ def px(mm):
 
 
 def read_pgm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    fields = data.split(maxsplit=4)
-    if fields[0] != b"P5" or int(fields[3]) != 255:
-        sys.exit(f"{path}: not an 8-bit grey PGM image")
-    width, height = int(fields[1]), int(fields[2])
-    return numpy.frombuffer(fields[4][:width * height], dtype=numpy.uint8).reshape(height, width)
+    width, height, rows = barcode_document.read_pgm(path)
+    return numpy.frombuffer(b"".join(rows), dtype=numpy.uint8).reshape(height, width)
 
 
 def write_pgm(path, image):

@@ -104,9 +104,11 @@ QByteArray lfLines(QByteArray s)
     return s;
 }
 
-Run run(const QString &dir, const QStringList &args, const QByteArray &input, const QString &outputFile = {})
+Run run(const QString &dir, const QStringList &args, const QByteArray &input, const QString &outputFile = {},
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(dir);
     if (!outputFile.isEmpty())
         process.setStandardOutputFile(outputFile);
@@ -148,6 +150,7 @@ private slots:
     void unreadableFile();
     void outputFileWholeOrUntouched();
     void fullDisk();
+    void noDisplayNeeded();
     void helpAndVersion();
     void codesScan_data();
     void codesScan();
@@ -444,6 +447,28 @@ void TestCodes::fullDisk()
 #endif
 }
 
+// Codes as text need Qt Core alone: no display, no GUI platform, even one
+// that cannot start here (X11 with no X server).
+void TestCodes::noDisplayNeeded()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no display to go without");
+#else
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    QTemporaryDir dir;
+    writeFile(dir.filePath("t.csv"), "data\nBB\n");
+    Run r = run(dir.path(), {}, "BB\n", {}, environment);
+    QCOMPARE(r.out, codeOf("BB") + "\n");
+    QCOMPARE(r.status, 0);
+    r = run(dir.path(), {"t.csv"}, {}, {}, environment);
+    QCOMPARE(r.out, "data,Code 128,Check character\nBB," + codeOf("BB") + ", \n");
+    QCOMPARE(r.status, 0);
+#endif
+}
+
 void TestCodes::helpAndVersion()
 {
     QTemporaryDir dir;
@@ -452,6 +477,9 @@ void TestCodes::helpAndVersion()
     for (const char *option : {"--output", "--csv", "--tsv", "--column", "--encoding", "--set", "--shortest",
                                "--gs1", "--gs1-check-digit", "--sheet", "--labels"})
         QVERIFY2(r.out.contains(option), option);
+    // The stocks that --labels knows, as the sheet's library names them.
+    for (const char *stock : {"a4-21", "letter-30", "cols="})
+        QVERIFY2(r.out.contains(stock), stock);
     r = run(dir.path(), {"--version"}, {});
     QCOMPARE(r.status, 0);
     QCOMPARE(lfLines(r.out), QByteArray("tarnek-codes " TARNEK_VERSION "\n"));

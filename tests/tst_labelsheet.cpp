@@ -146,6 +146,17 @@ struct Word
     QString sText;
 };
 
+// The pages of a PDF at 300 dpi in grey, in order, as files in the folder.
+QStringList rendered(const QString &sPdf, const QTemporaryDir &dir)
+{
+    run(tool("pdftoppm"), {QStringLiteral("-r"), QString::number(kdDpi), QStringLiteral("-gray"), sPdf,
+                           dir.filePath(QStringLiteral("page"))});
+    QStringList pages = QDir(dir.path()).entryList({QStringLiteral("page-*.pgm")}, QDir::Files, QDir::Name);
+    for (QString &sPage : pages)
+        sPage = dir.filePath(sPage);
+    return pages;
+}
+
 QList<Word> wordsOf(const QString &sPdf)
 {
     const QString sHtml = QString::fromUtf8(run(tool("pdftotext"), {QStringLiteral("-bbox"), sPdf, QStringLiteral("-")}));
@@ -185,6 +196,7 @@ private slots:
 
     void sheet_data();
     void sheet();
+    void labelTooLow();
     void lineWiderThanLabelMadeSmaller();
     void barcodeFontEmbedded();
     void replacesOnlyWhenWritten();
@@ -477,17 +489,15 @@ void TstLabelSheet::sheet()
     QCOMPARE(lines, problemLines);
     QCOMPARE(messages, problemMessages);
 
-    QTemporaryDir rendered;
-    run(tool("pdftoppm"), {QStringLiteral("-r"), QString::number(kdDpi), QStringLiteral("-gray"), sPdf,
-                           rendered.filePath(QStringLiteral("page"))});
+    QTemporaryDir dir;
+    const QStringList pages = rendered(sPdf, dir);
     const int iPerPage = geometry.iColumns * geometry.iRows;
     const int iPages = int((data.size() + iPerPage - 1) / iPerPage);
-    const QStringList pages = QDir(rendered.path()).entryList({QStringLiteral("page-*.pgm")}, QDir::Files, QDir::Name);
     QCOMPARE(pages.size(), iPages);
     const QList<Word> words = wordsOf(sPdf);
 
     for (int iPage = 0; iPage < iPages; ++iPage) {
-        QImage page(rendered.filePath(pages.at(iPage)));
+        QImage page(pages.at(iPage));
         QVERIFY(!page.isNull());
         // Within 2 pixels: Qt's A4 is 595 x 842 points, 0.04 mm more than 297 mm.
         QVERIFY(qAbs(page.width() - pxOf(geometry.dPageWidth)) <= 2);
@@ -555,6 +565,25 @@ void TstLabelSheet::sheet()
     QCOMPARE(iTexts, data.size() - problemLines.size());
 }
 
+// A label too low for bars of 0.25 mm modules and the line under them says
+// how much height the code needs.
+void TstLabelSheet::labelTooLow()
+{
+    QList<SheetProblem> problems;
+    const QString sPdf = write(QStringLiteral("cols=1,rows=1,label=60x8,page=a4"), {QStringLiteral("A")}, &problems);
+    QVERIFY(!sPdf.isEmpty());
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(problems.first().iLine, 1);
+    // 8 mm print 4: the line under the bars gets a quarter of it, 2.36 pt,
+    // in DejaVu Sans (1.164 em a line) 0.97 mm, at whole pixels up to 1.1;
+    // with the 1 mm gap and bars of 590 / 30 = 19.67 modules (Libre
+    // Barcode 128's glyphs are 590 units high, a module 30 units) at
+    // 0.25 mm, 4.92 mm, it needs 6.89 to 7.02 mm, rounded up.
+    static const QRegularExpression message(
+        QStringLiteral("^needs (6\\.9|7\\.0|7\\.1) mm of height, the label has 4\\.0 mm$"));
+    QVERIFY2(message.match(problems.first().sMessage).hasMatch(), qPrintable(problems.first().sMessage));
+}
+
 // The line under the bars is the caller's: one wider than the label is set
 // smaller to fit it, whole.
 void TstLabelSheet::lineWiderThanLabelMadeSmaller()
@@ -571,11 +600,10 @@ void TstLabelSheet::lineWiderThanLabelMadeSmaller()
     const QString sPdf = m_dir.filePath(QStringLiteral("long.pdf"));
     QVERIFY2(writeLabelSheet(sPdf, *stock, labels, &problems, &sError), qPrintable(sError));
     QVERIFY(problems.isEmpty());
-    QTemporaryDir rendered;
-    run(tool("pdftoppm"), {QStringLiteral("-r"), QString::number(kdDpi), QStringLiteral("-gray"), QStringLiteral("-f"),
-                           QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), sPdf,
-                           rendered.filePath(QStringLiteral("page"))});
-    const QImage page(rendered.filePath(QStringLiteral("page-1.pgm")));
+    QTemporaryDir dir;
+    const QStringList pages = rendered(sPdf, dir);
+    QCOMPARE(pages.size(), 1);
+    const QImage page(pages.first());
     QVERIFY(!page.isNull());
     const QRectF labelMm = kLetter30.labelMm(0);
     const LabelInk ink = inkIn(page, pixelsOf(labelMm));

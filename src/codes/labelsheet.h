@@ -47,12 +47,14 @@ struct SheetProblem
 // On failure returns nothing and sets *sError to a message for the user.
 std::optional<LabelStock> labelStockFromOption(const QString &sValue, QString *sError);
 
-// The names --labels knows, with a line of description each, for --help.
+// The names --labels knows and the custom grid's syntax, with a line of
+// description each, for --help.
 QString labelStockHelp();
 
 // Writes the sheet to sPath (beside it first, then renamed into place, so
 // that no half-written file is left). Needs a QGuiApplication. Codes that
-// cannot be printed large enough go to *problems, their labels left empty.
+// cannot be printed large enough go to *problems (appended in the labels'
+// order), their labels left empty.
 // Returns false, with *sError set, when nothing could be written (no
 // barcode font, an output error); then no file is left at sPath.
 bool writeLabelSheet(const QString &sPath, const LabelStock &stock, const QList<SheetLabel> &labels,

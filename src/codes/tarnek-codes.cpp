@@ -65,8 +65,8 @@ struct Options
                                             "the codes as text then go only to --output."),
                              QStringLiteral("FILE.pdf")};
     QCommandLineOption labels{QStringLiteral("labels"),
-                              QStringLiteral("The label stock of the sheet (default a4-21).\n") +
-                                  labelStockHelp(),
+                              QStringLiteral("The label stock of the sheet (default a4-21; see "
+                                             "\"Label stocks\" below)."),
                               QStringLiteral("STOCK")};
 
     void addTo(QCommandLineParser &parser) const
@@ -169,7 +169,9 @@ int main(int argc, char **argv)
     // a click in a script).
     const bool boHelp = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"));
     if (boHelp || parser.isSet(QStringLiteral("version"))) {
-        const QByteArray sText = boHelp ? parser.helpText().toLocal8Bit()
+        const QByteArray sText = boHelp ? (parser.helpText() + QStringLiteral("\nLabel stocks:\n") +
+                                           labelStockHelp())
+                                              .toLocal8Bit()
                                      : QByteArrayLiteral("tarnek-codes " TARNEK_VERSION "\n");
         std::fwrite(sText.data(), 1, sText.size(), stdout);
         return std::fflush(stdout) == 0 ? kExitAllCoded : kExitError;
