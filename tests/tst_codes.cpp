@@ -282,10 +282,10 @@ void TestCodes::output_data()
         << 1;
     // 1234ab: Start C, 12, 34, Code B, a, b: 1075 = 45 mod 103, "M".
     QTest::newRow("plain, --shortest: C for digits, B where that is as short")
-        << QStringList{"--shortest"} << none << noContents << QByteArray("123456\nPJJ123C\n1234ab\ncaf\xc3\xa9")
+        << QStringList{"--shortest"} << none << noContents << QByteArray("123456\nPJJ123C\n1234ab\ncaf\xff")
         << "\xc3\x8d,BXL" STOP "\n" + codeOf("PJJ123C") + "\n\xc3\x8d,B\xc3\x88" "abM" STOP "\n"
-        << "(standard input):4: Code 128 cannot code \"\xc3\xa9\" (byte 4 of the data): it codes ASCII "
-           "characters only\n" + summary(3, 0, 1)
+        << "(standard input):4: Code 128 cannot code the byte 0xFF (byte 4 of the data): it codes ASCII "
+           "characters only (the line is not valid UTF-8)\n" + summary(3, 0, 1)
         << 1;
     // Start B, FNC1, 1 0 A B 1, FNC1, Code C, 21, 12: 2507 = 35 mod 103, "C".
     QTest::newRow("plain, --gs1: FNC1 after Start and between the fields")
