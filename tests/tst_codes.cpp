@@ -150,7 +150,7 @@ private slots:
     void unreadableFile();
     void outputFileWholeOrUntouched();
     void fullDisk();
-    void noDisplayNeeded();
+    void bareEnvironment();
     void helpAndVersion();
     void codesScan_data();
     void codesScan();
@@ -220,14 +220,14 @@ void TestCodes::output_data()
                           "6,BB\n"
                           "7,\xc3\xa9\n"}
         << QByteArray()
-        << "id,data,Code 128,Check character\n"
+        << QByteArray("id,data,Code 128,Check character\n"
            "1,\"a,b\",\"" START "a,br" STOP "\",r\n"
            "2,\"x\"\"y\",\"" START "x\"\"yS" STOP "\",S\n"
            "3,\"two\nlines\",,\n"
            "4,!,\"" START "!\"\"" STOP "\",\"\"\"\"\n"
            "5,+,\"" START "+," STOP "\",\",\"\n"
            "6,BB," START "BB " STOP ", \n"
-           "7,\xc3\xa9,,\n"_qba
+           "7,\xc3\xa9,,\n")
         << notCodable("t.csv:4") + notCodable("t.csv:9") + summary(5, 0, 2) << 1;
     QTest::newRow("CSV, CR LF, byte order mark, empty cells, no last line end")
         << QStringList{"--column", "Code"} << QStringList{"s.csv"}
@@ -448,8 +448,10 @@ void TestCodes::fullDisk()
 }
 
 // Codes as text need Qt Core alone: no display, no GUI platform, even one
-// that cannot start here (X11 with no X server).
-void TestCodes::noDisplayNeeded()
+// that cannot start here (X11 with no X server); and in the C locale of a
+// bare environment (cron, a service) standard error holds nothing but the
+// program's own lines.
+void TestCodes::bareEnvironment()
 {
 #ifdef Q_OS_WIN
     QSKIP("Windows has no display to go without");
@@ -458,10 +460,16 @@ void TestCodes::noDisplayNeeded()
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    for (const QString &name : environment.keys()) {
+        if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") || name.startsWith(QLatin1String("LC_")))
+            environment.remove(name);
+    }
+    environment.insert("LC_ALL", "C");
     QTemporaryDir dir;
     writeFile(dir.filePath("t.csv"), "data\nBB\n");
     Run r = run(dir.path(), {}, "BB\n", {}, environment);
     QCOMPARE(r.out, codeOf("BB") + "\n");
+    QCOMPARE(r.err, summary(1, 0, 0));
     QCOMPARE(r.status, 0);
     r = run(dir.path(), {"t.csv"}, {}, {}, environment);
     QCOMPARE(r.out, "data,Code 128,Check character\nBB," + codeOf("BB") + ", \n");

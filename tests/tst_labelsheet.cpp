@@ -358,6 +358,9 @@ void TstLabelSheet::badStocks_data()
     QTest::newRow("label of infinite width") << "cols=3,rows=8,label=infx37,page=a4"
                                              << "label= must be WIDTHxHEIGHT in mm, or with a unit (mm, cm, in, pt), "
                                                 "neither of them 0, not \"infx37\"";
+    QTest::newRow("label with no room inside its 2 mm edges") << "cols=3,rows=8,label=70x4,page=a4"
+                                                            << "label= must be more than 4 mm each way (nothing is "
+                                                               "printed within 2 mm of a label's edges), not \"70x4\"";
     QTest::newRow("unknown unit") << "cols=3,rows=8,label=70x37px,page=a4"
                                   << "label= must be WIDTHxHEIGHT in mm, or with a unit (mm, cm, in, pt), "
                                      "neither of them 0, not \"70x37px\"";

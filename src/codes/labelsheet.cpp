@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -184,6 +185,13 @@ std::optional<LabelStock> customStock(const QString &sValue, QString *sError)
     if (!label || label->width() <= 0 || label->height() <= 0) {
         *sError = QStringLiteral("label= must be %1, neither of them 0, not \"%2\"")
                       .arg(sPairHelp, values.value(QStringLiteral("label")));
+        return std::nullopt;
+    }
+    // Nothing is printed within the inset of a label's edges.
+    if (label->width() <= 2 * kdLabelInsetMm || label->height() <= 2 * kdLabelInsetMm) {
+        *sError = QStringLiteral("label= must be more than %1 each way (nothing is printed within %2 of a label's "
+                                 "edges), not \"%3\"")
+                      .arg(mm(2 * kdLabelInsetMm), mm(kdLabelInsetMm), values.value(QStringLiteral("label")));
         return std::nullopt;
     }
     const QString &sPage = values.value(QStringLiteral("page"));
@@ -435,12 +443,13 @@ QString labelStockHelp()
         "  a4-21      A4, 3 x 7 labels of 63.5 x 38.1 mm (the common 21-label sheet)\n"
         "  letter-30  Letter, 3 x 10 labels of 2.625 x 1 in (the common 30-label sheet)\n"
         "  cols=C,rows=R,label=WxH,page=P[,margin=LxT][,gap=AxD]\n"
-        "             a grid of your own: C columns and R rows (1 to 100) of labels W wide\n"
-        "             and H high on a page P (a3, a4, a5, a6, letter, legal, or WxH); the\n"
-        "             first label L from the page's left edge and T from its top (without\n"
-        "             a margin the grid is centred), A across and D down between labels\n"
-        "             (without a gap they touch). Lengths in mm, or with a unit (mm, cm,\n"
-        "             in, pt): cols=3,rows=7,label=2.5x1.5in,page=letter,gap=0.1x0in\n");
+        "             a grid of your own: C columns and R rows (1 to 100) of labels W\n"
+        "             wide and H high on a page P (a3, a4, a5, a6, letter, legal, or\n"
+        "             WxH); the first label L from the page's left edge and T from its\n"
+        "             top (without a margin the grid is centred), A across and D down\n"
+        "             between labels (without a gap they touch). Lengths in mm, or\n"
+        "             with a unit (mm, cm, in, pt):\n"
+        "             cols=3,rows=7,label=2.5x1.5in,page=letter,gap=0.1x0in\n");
 }
 
 bool writeLabelSheet(const QString &sPath, const LabelStock &stock, const QList<SheetLabel> &labels,

@@ -127,6 +127,19 @@ int writeSheet(const QString &sPath, const LabelStock &stock, const BatchCoder &
     return problems.isEmpty() ? kExitAllCoded : kExitSomeNotCoded;
 }
 
+// Qt from 6.5 on says on standard error, when it starts in a locale whose
+// encoding is not UTF-8 (a bare environment: cron, a service, a container),
+// that it uses UTF-8 instead. tarnek-codes reads and writes bytes and says its
+// own messages in ASCII, so that notice would only stand among them: it is
+// the one message left out, while the application is made.
+QtMessageHandler qtHandler = nullptr;
+void leaveOutLocaleNotice(QtMsgType type, const QMessageLogContext &context, const QString &sMessage)
+{
+    if (type == QtWarningMsg && sMessage.startsWith(QLatin1String("Detected locale \"")))
+        return;
+    qtHandler(type, context, sMessage);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -147,6 +160,7 @@ int main(int argc, char **argv)
         boSheet = parser.parse(argumentsOf(argc, argv)) && parser.isSet(options.sheet);
     }
     std::unique_ptr<QCoreApplication> app;
+    qtHandler = qInstallMessageHandler(leaveOutLocaleNotice);
     if (boSheet) {
 #if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
         // The sheet is drawn off screen: it works on a server with no display.
@@ -157,6 +171,7 @@ int main(int argc, char **argv)
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    qInstallMessageHandler(qtHandler);
     QCoreApplication::setApplicationName(QStringLiteral("tarnek-codes"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARNEK_VERSION));
 
