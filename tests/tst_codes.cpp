@@ -260,6 +260,75 @@ void TestCodes::output_data()
         << "data,Code 128,Check character\nBB," + codeOf("BB") + ", \nAA," + codeOf("AA") + ",\xc3\x88\n"
         << summary(2, 0, 0) << 0;
 
+    // The other code sets, the shortest text and GS1-128 (the texts worked
+    // as in tst_code128sets and tst_gs1: Start A 103 "Ë", Start C 105 "Í",
+    // Code B 100 "È", Code C 99 "Ç", FNC1 102 "Ê").
+    QTest::newRow("plain, --set B is the default's")
+        << QStringList{"--set", "B"} << none << noContents << QByteArray("PJJ123C\n")
+        << codeOf("PJJ123C") + "\n" << summary(1, 0, 0) << 0;
+    // A 33, tab 73, B 34: 103 + 33 + 146 + 102 = 384 = 75 mod 103, "k".
+    QTest::newRow("plain, --set A codes a tab, not lower case")
+        << QStringList{"--set", "a"} << none << noContents << QByteArray("A\tB\nab\n")
+        << QByteArray("\xc3\x8b" "AiBk" STOP "\n\n")
+        << "(standard input):2: Code 128 set A cannot code \"a\" (byte 1 of the data): it codes control "
+           "characters, space, digits, upper case and punctuation up to \"_\"\n" + summary(1, 0, 1)
+        << 1;
+    // 12 34 56: 105 + 12 + 68 + 168 = 353 = 44 mod 103, "L".
+    QTest::newRow("plain, --set C, an odd count not codable")
+        << QStringList{"--set", "C"} << none << noContents << QByteArray("123456\r\n123\r\n")
+        << QByteArray("\xc3\x8d,BXL" STOP "\r\n\r\n")
+        << "(standard input):2: Code 128 set C codes digits in pairs: 3 digits are an odd number\n" +
+               summary(1, 0, 1)
+        << 1;
+    // 1234ab: Start C, 12, 34, Code B, a, b: 1075 = 45 mod 103, "M".
+    QTest::newRow("plain, --shortest: C for digits, B where that is as short")
+        << QStringList{"--shortest"} << none << noContents << QByteArray("123456\nPJJ123C\n1234ab\ncaf\xff")
+        << "\xc3\x8d,BXL" STOP "\n" + codeOf("PJJ123C") + "\n\xc3\x8d,B\xc3\x88" "abM" STOP "\n"
+        << "(standard input):4: Code 128 cannot code the byte 0xFF (byte 4 of the data): it codes ASCII "
+           "characters only (the line is not valid UTF-8)\n" + summary(3, 0, 1)
+        << 1;
+    // Start B, FNC1, 1 0 A B 1, FNC1, Code C, 21, 12: 2507 = 35 mod 103, "C".
+    QTest::newRow("plain, --gs1: FNC1 after Start and between the fields")
+        << QStringList{"--gs1"} << none << noContents << QByteArray("(10)AB1(21)12\n")
+        << QByteArray(START "\xc3\x8a" "10AB1\xc3\x8a\xc3\x87" "5,C" STOP "\n") << summary(1, 0, 0) << 0;
+    // Start C, FNC1, 01 09 50 11 01 53 00 03 17 25 12 31 10, Code B,
+    // AB-123: 5949 = 78 mod 103, "n". The text holds a comma: quoted.
+    QTest::newRow("CSV, --gs1: the human-readable line in a third cell")
+        << QStringList{"--gs1", "--column", "gs1"} << QStringList{"g.csv"}
+        << QByteArrayList{"item,gs1\r\nBolt,(01)09501101530003(17)251231(10)AB-123\r\nNut,(01)0950110153000\r\n"
+                          "Pin,\r\n"}
+        << QByteArray()
+        << QByteArray("item,gs1,Code 128,Check character,Human-readable\r\n"
+                      "Bolt,(01)09501101530003(17)251231(10)AB-123,"
+                      "\"\xc3\x8d\xc3\x8a!)R+!U #19,?*\xc3\x88" "AB-123n" STOP "\",n,"
+                      "(01)09501101530003(17)251231(10)AB-123\r\n"
+                      "Nut,(01)0950110153000,,,\r\n"
+                      "Pin,,,,\r\n")
+        << "g.csv:3: GS1 (01): the field has 14 digits, not 13\n" + summary(1, 1, 1) << 1;
+    QTest::newRow("CSV, --gs1 --gs1-check-digit: the digit added, in the human-readable line too")
+        << QStringList{"--gs1", "--gs1-check-digit", "--column", "2"} << QStringList{"g.csv"}
+        << QByteArrayList{"item,gs1\nBolt,(01)0950110153000(17)251231(10)AB-123\n"} << QByteArray()
+        << QByteArray("item,gs1,Code 128,Check character,Human-readable\n"
+                      "Bolt,(01)0950110153000(17)251231(10)AB-123,"
+                      "\"\xc3\x8d\xc3\x8a!)R+!U #19,?*\xc3\x88" "AB-123n" STOP "\",n,"
+                      "(01)09501101530003(17)251231(10)AB-123\n")
+        << summary(1, 0, 0) << 0;
+    QTest::newRow("--set wants A, B or C")
+        << QStringList{"--set", "D"} << none << noContents << QByteArray() << QByteArray()
+        << QByteArray("tarnek-codes: --set wants A, B or C, not \"D\"\n"
+                      "Try 'tarnek-codes --help' for more information.\n")
+        << 2;
+    QTest::newRow("--set and --shortest")
+        << QStringList{"--set", "A", "--shortest"} << none << noContents << QByteArray() << QByteArray()
+        << QByteArray("tarnek-codes: --set, --shortest and --gs1 exclude each other\n"
+                      "Try 'tarnek-codes --help' for more information.\n")
+        << 2;
+    QTest::newRow("--gs1-check-digit alone")
+        << QStringList{"--gs1-check-digit"} << none << noContents << QByteArray() << QByteArray()
+        << QByteArray("tarnek-codes: --gs1-check-digit goes with --gs1\n"
+                      "Try 'tarnek-codes --help' for more information.\n")
+        << 2;
+
     // Errors of use and of input: status 2.
     QTest::newRow("a column that the header does not name")
         << QStringList{"--column", "c"} << QStringList{"t.csv"} << QByteArrayList{"a,b\n1,2\n"} << QByteArray()
@@ -413,7 +482,8 @@ void TestCodes::helpAndVersion()
     QTemporaryDir dir;
     Run r = run(dir.path(), {"--help"}, {});
     QCOMPARE(r.status, 0);
-    for (const char *option : {"--output", "--csv", "--tsv", "--column", "--encoding", "--sheet", "--labels"})
+    for (const char *option : {"--output", "--csv", "--tsv", "--column", "--encoding", "--set", "--shortest",
+                               "--gs1", "--gs1-check-digit", "--sheet", "--labels"})
         QVERIFY2(r.out.contains(option), option);
     // The stocks that --labels knows, as the sheet's library names them.
     for (const char *stock : {"a4-21", "letter-30", "cols="})

@@ -9,6 +9,7 @@ import zxingcpp
 
 from sheet_labels import read_pgm
 
-for image in sys.argv[1:]:
-    for result in zxingcpp.read_barcodes(read_pgm(image)):
-        print(result.text)
+if __name__ == "__main__":
+    for image in sys.argv[1:]:
+        for result in zxingcpp.read_barcodes(read_pgm(image)):
+            print(result.text)

@@ -29,7 +29,10 @@ struct BatchCoder::CsvRecord
     qint64 iLines = 1;            // the lines of the file it spans
 };
 
-BatchCoder::BatchCoder(const BatchOptions &options, ByteWriter *out) : options(options), out(out) {}
+BatchCoder::BatchCoder(const BatchOptions &options, ByteWriter *out)
+    : options(options), out(out), codes(options.coding)
+{
+}
 
 InputFormat BatchCoder::formatOf(const ByteReader &in) const
 {
@@ -368,6 +371,10 @@ bool BatchCoder::codeTable(ByteReader &in, char chSep)
                     out->write("Code 128");
                     out->put(chSep);
                     out->write("Check character");
+                    if (codes.boGs1()) {
+                        out->put(chSep);
+                        out->write("Human-readable");
+                    }
                     out->write(r.rowEnd, r.next - r.rowEnd);
                 }
             } else {
@@ -381,6 +388,12 @@ bool BatchCoder::codeTable(ByteReader &in, char chSep)
                         writeCell(codes.check(), chSep);
                     } else {
                         out->put(chSep);
+                    }
+                    // GS1-128's line under the bars, "(01)09501101530003...".
+                    if (codes.boGs1()) {
+                        out->put(chSep);
+                        if (boCoded)
+                            writeCell(codes.humanReadable(), chSep);
                     }
                     out->write(r.rowEnd, r.next - r.rowEnd);
                 }

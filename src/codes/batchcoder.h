@@ -25,6 +25,7 @@ struct BatchOptions
     TextEncoding encoding = TextEncoding::Utf8;
     bool boWriteText = true;                  // write the codes to the writer
     bool boCollectLabels = false;             // keep every coded row for a sheet
+    RowCoding coding = RowCoding::SetB;       // the code set, the shortest, or GS1-128
 };
 
 class BatchCoder

@@ -2,31 +2,47 @@
 // One row's data in, what tarnek-codes writes for it out: the barcode text
 // (Start, data, check character, Stop), the check character alone and the
 // line printed under the bars; or, when the data cannot be coded, the
-// window's own message. The encoding is the window's engine, byte for byte.
+// message. Set B, the default, is the window's engine, byte for byte, with
+// the window's message; the other ways are the engine's other code sets, the
+// shortest text over all three, and GS1-128.
 #ifndef ROWCODER_H
 #define ROWCODER_H
 
 #include "code128setb.h"
+#include "code128sets.h"
+#include "gs1.h"
 
 #include <QByteArrayView>
+
+enum class RowCoding { SetB, SetA, SetC, Shortest, Gs1, Gs1CheckDigit };
 
 class RowCoder
 {
 public:
+    explicit RowCoder(RowCoding coding = RowCoding::SetB) : coding(coding) {}
+
     // Codes sData, UTF-8 bytes that are not empty. The views that the
     // getters give stay valid until the next call (and the human-readable
     // line while sData's bytes do).
     bool code(QByteArrayView sData);
 
-    QByteArrayView barcode() const { return result.sTo; }
-    QByteArrayView check() const { return result.sChkChar; }
-    QByteArrayView humanReadable() const { return data; }
-    QByteArrayView error() const { return result.sErr; }
+    QByteArrayView barcode() const { return boWindows() ? result.sTo : other.sTo; }
+    QByteArrayView check() const { return boWindows() ? result.sChkChar : other.sChkChar; }
+    // The data itself, or GS1-128's human-readable form.
+    QByteArrayView humanReadable() const { return boGs1() ? QByteArrayView(other.sHumanReadable) : data; }
+    QByteArrayView error() const { return boWindows() ? result.sErr : other.sErr; }
+    bool boGs1() const { return coding == RowCoding::Gs1 || coding == RowCoding::Gs1CheckDigit; }
 
 private:
+    RowCoding coding;
     TCode128SetB engine;
     TBarcodeText result;
+    TCode128Sets sets;
+    TGs1128 gs1;
+    TGs1Text other;
     QByteArrayView data;
+
+    bool boWindows() const { return coding == RowCoding::SetB; }
 };
 
 #endif // ROWCODER_H

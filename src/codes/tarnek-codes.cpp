@@ -42,6 +42,24 @@ struct Options
                                 QStringLiteral("The encoding of the input and the output: utf-8 (default) "
                                                "or windows-1252."),
                                 QStringLiteral("ENCODING")};
+    QCommandLineOption set{QStringLiteral("set"),
+                           QStringLiteral("Code in code set A (control characters, space, digits, upper "
+                                          "case and punctuation), B (printable ASCII: the window's codes, "
+                                          "the default) or C (an even number of digits, two a symbol)."),
+                           QStringLiteral("A|B|C")};
+    QCommandLineOption shortest{QStringLiteral("shortest"),
+                                QStringLiteral("Code in the fewest symbols, switching among sets A, B and C "
+                                               "where that saves width: a run of digits takes half as "
+                                               "many in set C. Any ASCII character.")};
+    QCommandLineOption gs1{QStringLiteral("gs1"),
+                           QStringLiteral("Code GS1-128: data with its Application Identifiers in "
+                                          "parentheses, such as (01)09501101530003(17)251231(10)AB-123, "
+                                          "checked against GS1's rules and coded in the fewest symbols. A "
+                                          "table gets a third cell, \"Human-readable\", and the sheet prints "
+                                          "that line under the bars.")};
+    QCommandLineOption gs1CheckDigit{QStringLiteral("gs1-check-digit"),
+                                     QStringLiteral("With --gs1: a GTIN, SSCC, GSIN or GLN that lacks only its "
+                                                    "check digit gets it.")};
     QCommandLineOption sheet{QStringLiteral("sheet"),
                              QStringLiteral("Write a PDF sheet of labels, one for each code, to FILE.pdf; "
                                             "the codes as text then go only to --output."),
@@ -64,7 +82,7 @@ struct Options
             "usage, input or output error."));
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({output, csv, tsv, column, encoding, sheet, labels});
+        parser.addOptions({output, csv, tsv, column, encoding, set, shortest, gs1, gs1CheckDigit, sheet, labels});
         parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The input files."),
                                      QStringLiteral("[FILE...]"));
     }
@@ -198,6 +216,23 @@ int main(int argc, char **argv)
             return usageError(QStringLiteral("unknown encoding \"%1\" (utf-8 or windows-1252)")
                                   .arg(parser.value(options.encoding)));
     }
+    if (int(parser.isSet(options.set)) + int(parser.isSet(options.shortest)) + int(parser.isSet(options.gs1)) > 1)
+        return usageError(QStringLiteral("--set, --shortest and --gs1 exclude each other"));
+    if (parser.isSet(options.gs1CheckDigit) && !parser.isSet(options.gs1))
+        return usageError(QStringLiteral("--gs1-check-digit goes with --gs1"));
+    if (parser.isSet(options.set)) {
+        const QString sSet = parser.value(options.set).toUpper();
+        if (sSet == QLatin1String("A"))
+            batchOptions.coding = RowCoding::SetA;
+        else if (sSet == QLatin1String("C"))
+            batchOptions.coding = RowCoding::SetC;
+        else if (sSet != QLatin1String("B"))
+            return usageError(QStringLiteral("--set wants A, B or C, not \"%1\"").arg(parser.value(options.set)));
+    }
+    if (parser.isSet(options.shortest))
+        batchOptions.coding = RowCoding::Shortest;
+    if (parser.isSet(options.gs1))
+        batchOptions.coding = parser.isSet(options.gs1CheckDigit) ? RowCoding::Gs1CheckDigit : RowCoding::Gs1;
     std::optional<LabelStock> stock;
     if (parser.isSet(options.labels) && !boSheet)
         return usageError(QStringLiteral("--labels is the stock of --sheet"));

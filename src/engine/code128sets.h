@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// Code 128 in all three code sets: set A (control characters, digits, upper
+// case), set B (the window's set), set C (two digits in one symbol), and the
+// shortest text, which switches among them wherever that saves symbols. The
+// result is the text that prints as the barcode in a "Code 128" font, whose
+// characters print the symbol values 0 to 106. Needs Qt Core only.
+#ifndef CODE128SETS_H
+#define CODE128SETS_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <array>
+#include <vector>
+
+// Symbol values with a meaning of their own (ISO/IEC 15417, table 1). In sets
+// A and B, 98 shifts the next character into the other of the two and 99
+// switches to set C; 100 switches A and C to B, 101 B and C to A.
+inline constexpr quint8 kbFnc1 = 102;
+inline constexpr quint8 kbShift = 98;
+inline constexpr quint8 kbCodeC = 99;
+inline constexpr quint8 kbCodeB = 100;
+inline constexpr quint8 kbCodeA = 101;
+inline constexpr quint8 kbStartA = 103;
+inline constexpr quint8 kbStartB = 104;
+inline constexpr quint8 kbStartC = 105;
+inline constexpr quint8 kbStop = 106;
+
+// The font character that prints symbol value bValue (0 to 106), as UTF-8:
+// values 0 to 94 the ASCII character value + 32 (value 0 a space), 95 to 106
+// "Ã" (U+00C3) to "Î" (U+00CE), so Start A "Ë", Start B "Ì", Start C "Í"
+// and Stop "Î". Empty for values above 106.
+QByteArrayView sFontCharOfValue(quint8 bValue);
+
+// What a data byte stands for in the data given to the encoder: 0 to 127 an
+// ASCII character; kiFnc1 the function character FNC1 (GS1-128's separator).
+inline constexpr int kiFnc1 = 256;
+
+// How the character at byte iAt of sText is named in a message: itself in
+// quotes when it prints ("a", "é" whole as UTF-8 has it), else "the space",
+// "the control character 9 (0x09)" or "the byte 0xC3".
+QByteArray sNameOfCharacterAt(QByteArrayView sText, qsizetype iAt);
+
+enum class TCodeSetChoice { A, B, C, Shortest };
+
+// One encoding: sErr is "0" (ksSuccess) or the message saying why the data
+// cannot be coded. On success sTo is the whole barcode text (Start, the data's
+// symbols, the check character, Stop), sChkChar the check character and
+// iSymbols the number of symbols from Start to Stop, both included (the bars
+// are 11 modules a symbol, and 2 more for Stop's last bar).
+struct TCode128Text
+{
+    QByteArray sErr;
+    QByteArray sTo;
+    QByteArray sChkChar;
+    int iSymbols = 0;
+
+    bool boSucceeded() const;
+    // The width of the bars in modules, quiet zones not included.
+    int iModules() const { return 11 * iSymbols + 2; }
+};
+
+// The encoder keeps its working memory from one call to the next, so that
+// coding line after line allocates nothing but the results.
+class TCode128Sets
+{
+public:
+    // Data as bytes: set A codes bytes 0 to 95, set B bytes 32 to 126 (as the
+    // window does: the same text, the same message), set C an even number of
+    // digits, and the shortest any ASCII byte (0 to 127).
+    TCode128Text Generate(QByteArrayView sData, TCodeSetChoice choice);
+
+    // The shortest text for a sequence of ASCII bytes (0 to 127) and FNC1
+    // (kiFnc1), as GS1-128 needs; the caller has checked every element.
+    TCode128Text GenerateShortest(const std::vector<int> &aiData);
+
+private:
+    // The fewest symbols that code aiData from position i on, the code set at
+    // i being A, B or C (0, 1, 2), with a switch first or without; filled
+    // from the end back.
+    struct TStep
+    {
+        std::array<quint32, 3> aiCost;
+        std::array<quint32, 3> aiHere;
+    };
+    std::vector<TStep> aSteps;
+    std::vector<quint8> abValues;
+    std::vector<int> aiScratch;
+
+    TCode128Text textOfValues();
+};
+
+#endif // CODE128SETS_H

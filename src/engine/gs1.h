@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// GS1-128: data in the human-readable form, Application Identifiers in
+// parentheses ("(01)09501101530003(17)251231(10)AB-123"), checked against the
+// common Application Identifiers of the GS1 General Specifications and coded
+// in the fewest Code 128 symbols: FNC1 after Start, then each AI and its field,
+// with FNC1 as the separator after every field that a reader cannot tell the
+// end of by its AI alone. Needs Qt Core only.
+#ifndef GS1_H
+#define GS1_H
+
+#include "code128sets.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <vector>
+
+// A GS1-128 encoding: the barcode (as for any code set) and, on success, the
+// line printed under the bars, in the human-readable form.
+struct TGs1Text : TCode128Text
+{
+    QByteArray sHumanReadable;
+};
+
+// The GS1 mod 10 check digit of a string of digits (the check digit itself not
+// included): weights 3 and 1 alternate from the rightmost digit, which has 3.
+int iGs1CheckDigit(QByteArrayView sDigits);
+
+class TGs1128
+{
+public:
+    // With boAddCheckDigit, a field of a GTIN, SSCC or GLN type that lacks
+    // just its check digit gets the right one appended (and shown in the
+    // human-readable line); otherwise a missing or wrong one is an error.
+    TGs1Text Generate(QByteArrayView sData, bool boAddCheckDigit = false);
+
+private:
+    TCode128Sets encoder;
+    TGs1Text generate(QByteArrayView sData, bool boAddCheckDigit);
+    std::vector<int> aiData;
+    std::vector<QByteArray> asCompleted; // fields given their check digit
+};
+
+#endif // GS1_H
