@@ -5,12 +5,15 @@ bool RowCoder::code(QByteArrayView sData)
 {
     data = sData;
     switch (coding) {
-    case RowCoding::SetB:
-        // The bytes stay where they are (in the reader's buffer): the engine
-        // takes them without a copy, and its result shares them only until
-        // the next call.
-        result = engine.Generate(QByteArray::fromRawData(sData.data(), sData.size()));
-        return result.boSucceeded();
+    case RowCoding::SetB: {
+        // Generate's text without its four allocations, which cost a 25-byte
+        // line some 97 ns, more than all else tarnek-codes does for it.
+        const qsizetype iRoom = sData.size() + TCode128SetB::kiMostFraming;
+        if (sSetBText.size() < iRoom)
+            sSetBText.resize(iRoom);
+        iSetBSize = TCode128SetB::iWriteText(sData, sSetBText.data());
+        return iSetBSize > 0;
+    }
     case RowCoding::SetA:
         static_cast<TCode128Text &>(other) = sets.Generate(sData, TCodeSetChoice::A);
         break;
