@@ -35,6 +35,7 @@ private slots:
     void longData_data();
     void longData();
     void encoderKeepsNothingBetweenCalls();
+    void oneResultLineAfterLine();
 };
 
 void TstCode128Sets::fontCharacter_data()
@@ -436,6 +437,35 @@ void TstCode128Sets::encoderKeepsNothingBetweenCalls()
     QCOMPARE(encoder.Generate("1234", TCodeSetChoice::Shortest).sTo, QByteArray("\xC3\x8D,Br\xC3\x8E"));
     QCOMPARE(encoder.Generate("12", TCodeSetChoice::C).sTo, QByteArray("\xC3\x8D,.\xC3\x8E"));
     QCOMPARE(encoder.Generate("\t", TCodeSetChoice::A).sTo, QByteArray("\xC3\x8Bii\xC3\x8E"));
+}
+
+// tarnek-codes gives every line the same result to write into: each comes
+// out as a fresh encoder's fresh result, whatever the line before left.
+void TstCode128Sets::oneResultLineAfterLine()
+{
+    const QByteArray kLines[] = {QByteArray(3000, '7') + "xyz", "12", "abc\xC3\xA9", "1234567", "",
+                                 "\t\x01", "A~", "\x7F", QByteArray(600, 'q'), "9"};
+    const TCodeSetChoice kChoices[] = {TCodeSetChoice::Shortest, TCodeSetChoice::A, TCodeSetChoice::C,
+                                       TCodeSetChoice::B};
+    TCode128Sets encoder;
+    TCode128Text result;
+    int iSucceeded = 0;
+    int iFailed = 0;
+    for (int iRound = 0; iRound < 3; ++iRound) {
+        for (const TCodeSetChoice choice : kChoices) {
+            for (const QByteArray &sLine : kLines) {
+                encoder.Generate(sLine, choice, &result);
+                const TCode128Text fresh = TCode128Sets().Generate(sLine, choice);
+                QCOMPARE(result.sErr, fresh.sErr);
+                QCOMPARE(result.sTo, fresh.sTo);
+                QCOMPARE(result.sChkChar, fresh.sChkChar);
+                QCOMPARE(result.iSymbols, fresh.iSymbols);
+                (fresh.boSucceeded() ? iSucceeded : iFailed) += 1;
+            }
+        }
+    }
+    QVERIFY(iSucceeded > 30);
+    QVERIFY(iFailed > 30);
 }
 
 QTEST_GUILESS_MAIN(TstCode128Sets)

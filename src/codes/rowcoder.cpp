@@ -15,17 +15,17 @@ bool RowCoder::code(QByteArrayView sData)
         return iSetBSize > 0;
     }
     case RowCoding::SetA:
-        static_cast<TCode128Text &>(other) = sets.Generate(sData, TCodeSetChoice::A);
+        sets.Generate(sData, TCodeSetChoice::A, &other);
         break;
     case RowCoding::SetC:
-        static_cast<TCode128Text &>(other) = sets.Generate(sData, TCodeSetChoice::C);
+        sets.Generate(sData, TCodeSetChoice::C, &other);
         break;
     case RowCoding::Shortest:
-        static_cast<TCode128Text &>(other) = sets.Generate(sData, TCodeSetChoice::Shortest);
+        sets.Generate(sData, TCodeSetChoice::Shortest, &other);
         break;
     case RowCoding::Gs1:
     case RowCoding::Gs1CheckDigit:
-        other = gs1.Generate(sData, coding == RowCoding::Gs1CheckDigit);
+        gs1.Generate(sData, coding == RowCoding::Gs1CheckDigit, &other);
         break;
     }
     return other.boSucceeded();

@@ -89,7 +89,16 @@ QByteArray sAtPosition(qsizetype iAt)
 
 } // namespace
 
-TCode128Text TCode128Sets::textOfValues()
+// A result that failed with sErr: no text.
+static void fail(TCode128Text *pResult, QByteArray sErr)
+{
+    pResult->sErr = std::move(sErr);
+    pResult->sTo.clear();
+    pResult->sChkChar.clear();
+    pResult->iSymbols = 0;
+}
+
+void TCode128Sets::textOfValues(TCode128Text *pResult)
 {
     // The check value is (Start's value + the sum of position * value) modulo
     // 103 over the symbols after Start, positions counted from 1. The weight
@@ -106,14 +115,15 @@ TCode128Text TCode128Sets::textOfValues()
     }
     const quint8 bCheck = static_cast<quint8>(iCS % 103);
 
-    TCode128Text result;
+    TCode128Text &result = *pResult;
     // The texts of success and of the check character are the constants'
     // own bytes, not copies.
     result.sErr = QByteArray::fromRawData(ksSuccess, 1);
     const QByteArrayView sCheck = sFontCharOfValue(bCheck);
     result.sChkChar = QByteArray::fromRawData(sCheck.data(), sCheck.size());
     result.iSymbols = static_cast<int>(abValues.size()) + 2;
-    // At most two bytes a symbol: written in place, then cut to length.
+    // At most two bytes a symbol: written in place, then cut to length (in
+    // the room of the text before, when it is large enough).
     result.sTo.resize(static_cast<qsizetype>(2 * abValues.size() + 4));
     char *const pBegin = result.sTo.data();
     char *p = pBegin;
@@ -129,73 +139,77 @@ TCode128Text TCode128Sets::textOfValues()
     put(bCheck);
     put(kbStop);
     result.sTo.truncate(p - pBegin);
-    return result;
 }
 
 TCode128Text TCode128Sets::Generate(QByteArrayView sData, TCodeSetChoice choice)
 {
     TCode128Text result;
+    Generate(sData, choice, &result);
+    return result;
+}
+
+TCode128Text TCode128Sets::GenerateShortest(const std::vector<int> &aiData)
+{
+    TCode128Text result;
+    GenerateShortest(aiData, &result);
+    return result;
+}
+
+void TCode128Sets::Generate(QByteArrayView sData, TCodeSetChoice choice, TCode128Text *pResult)
+{
     switch (choice) {
     case TCodeSetChoice::B: {
         // The window's own encoder, so that the text and the message are
         // the window's to the byte.
         TCode128SetB encoder;
         const TBarcodeText text = encoder.Generate(sData.toByteArray());
-        result.sErr = text.sErr;
-        if (text.boSucceeded()) {
-            result.sTo = text.sTo;
-            result.sChkChar = text.sChkChar;
-            result.iSymbols = static_cast<int>(sData.size()) + 3;
-        }
-        return result;
+        if (!text.boSucceeded())
+            return fail(pResult, text.sErr);
+        pResult->sErr = text.sErr;
+        pResult->sTo = text.sTo;
+        pResult->sChkChar = text.sChkChar;
+        pResult->iSymbols = static_cast<int>(sData.size()) + 3;
+        return;
     }
     case TCodeSetChoice::A:
         abValues.assign(1, kbStartA);
         for (qsizetype i = 0; i < sData.size(); ++i) {
             const quint8 b = static_cast<quint8>(sData[i]);
-            if (b >= 96) {
-                result.sErr = "Code 128 set A cannot code " + sNameOfCharacterAt(sData, i) + sAtPosition(i)
-                              + ": it codes control characters, space, digits, upper case and"
-                                " punctuation up to \"_\"";
-                return result;
-            }
+            if (b >= 96)
+                return fail(pResult, "Code 128 set A cannot code " + sNameOfCharacterAt(sData, i)
+                                         + sAtPosition(i)
+                                         + ": it codes control characters, space, digits, upper case and"
+                                           " punctuation up to \"_\"");
             abValues.push_back(bValueInSetA(b));
         }
-        return textOfValues();
+        return textOfValues(pResult);
     case TCodeSetChoice::C:
         for (qsizetype i = 0; i < sData.size(); ++i) {
-            if (!boDigit(static_cast<quint8>(sData[i]))) {
-                result.sErr = "Code 128 set C codes digits only: " + sNameOfCharacterAt(sData, i)
-                              + sAtPosition(i) + " is not a digit";
-                return result;
-            }
+            if (!boDigit(static_cast<quint8>(sData[i])))
+                return fail(pResult, "Code 128 set C codes digits only: " + sNameOfCharacterAt(sData, i)
+                                         + sAtPosition(i) + " is not a digit");
         }
-        if (sData.size() % 2 != 0) {
-            result.sErr = "Code 128 set C codes digits in pairs: " + QByteArray::number(sData.size())
-                          + " digits are an odd number";
-            return result;
-        }
+        if (sData.size() % 2 != 0)
+            return fail(pResult, "Code 128 set C codes digits in pairs: " + QByteArray::number(sData.size())
+                                     + " digits are an odd number");
         abValues.assign(1, kbStartC);
         for (qsizetype i = 0; i < sData.size(); i += 2)
             abValues.push_back(static_cast<quint8>((sData[i] - '0') * 10 + (sData[i + 1] - '0')));
-        return textOfValues();
+        return textOfValues(pResult);
     case TCodeSetChoice::Shortest:
         aiScratch.resize(static_cast<size_t>(sData.size()));
         for (qsizetype i = 0; i < sData.size(); ++i) {
             const quint8 b = static_cast<quint8>(sData[i]);
-            if (b >= 128) {
-                result.sErr = "Code 128 cannot code " + sNameOfCharacterAt(sData, i) + sAtPosition(i)
-                              + ": it codes ASCII characters only";
-                return result;
-            }
+            if (b >= 128)
+                return fail(pResult, "Code 128 cannot code " + sNameOfCharacterAt(sData, i) + sAtPosition(i)
+                                         + ": it codes ASCII characters only");
             aiScratch[static_cast<size_t>(i)] = b;
         }
-        return GenerateShortest(aiScratch);
+        return GenerateShortest(aiScratch, pResult);
     }
-    return result;
 }
 
-TCode128Text TCode128Sets::GenerateShortest(const std::vector<int> &aiData)
+void TCode128Sets::GenerateShortest(const std::vector<int> &aiData, TCode128Text *pResult)
 {
     // A dynamic programme over (position, code set): aSteps[i].aiCost[s] is
     // the fewest symbols that code the elements from i on when the symbol at
@@ -277,5 +291,5 @@ TCode128Text TCode128Sets::GenerateShortest(const std::vector<int> &aiData)
         abValues.push_back(boReadInA ? bValueInSetA(e) : bValueInSetB(e));
         i += 1;
     }
-    return textOfValues();
+    textOfValues(pResult);
 }

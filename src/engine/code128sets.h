@@ -74,6 +74,12 @@ public:
     // (kiFnc1), as GS1-128 needs; the caller has checked every element.
     TCode128Text GenerateShortest(const std::vector<int> &aiData);
 
+    // The same two into *pResult, all of whose fields they set: given the
+    // same result line after line, its text keeps its room, and a line is
+    // coded without allocating.
+    void Generate(QByteArrayView sData, TCodeSetChoice choice, TCode128Text *pResult);
+    void GenerateShortest(const std::vector<int> &aiData, TCode128Text *pResult);
+
 private:
     // The fewest symbols that code aiData from position i on, the code set at
     // i being A, B or C (0, 1, 2), with a switch first or without; filled
@@ -87,7 +93,7 @@ private:
     std::vector<quint8> abValues;
     std::vector<int> aiScratch;
 
-    TCode128Text textOfValues();
+    void textOfValues(TCode128Text *pResult);
 };
 
 #endif // CODE128SETS_H
