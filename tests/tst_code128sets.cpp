@@ -36,6 +36,7 @@ private slots:
     void longData();
     void encoderKeepsNothingBetweenCalls();
     void oneResultLineAfterLine();
+    void digitsAsTheSearchCodesThem();
 };
 
 void TstCode128Sets::fontCharacter_data()
@@ -466,6 +467,29 @@ void TstCode128Sets::oneResultLineAfterLine()
     }
     QVERIFY(iSucceeded > 30);
     QVERIFY(iFailed > 30);
+}
+
+// The shortest text of digits alone is made without the search: it is the
+// search's text (which, for digits, depends on their number only) for every
+// number of digits up to 1000.
+void TstCode128Sets::digitsAsTheSearchCodesThem()
+{
+    QRandomGenerator random(1000);
+    TCode128Sets encoder;
+    for (int n = 1; n <= 1000; ++n) {
+        QByteArray sDigits(n, Qt::Uninitialized);
+        std::vector<int> aiDigits;
+        for (char &ch : sDigits) {
+            ch = char('0' + random.bounded(10));
+            aiDigits.push_back(ch);
+        }
+        const TCode128Text searched = encoder.GenerateShortest(aiDigits);
+        const TCode128Text made = encoder.Generate(sDigits, TCodeSetChoice::Shortest);
+        QCOMPARE(made.sErr, searched.sErr);
+        QCOMPARE(made.sTo, searched.sTo);
+        QCOMPARE(made.sChkChar, searched.sChkChar);
+        QCOMPARE(made.iSymbols, searched.iSymbols);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstCode128Sets)

@@ -30,7 +30,20 @@ inline constexpr quint8 kbStop = 106;
 // values 0 to 94 the ASCII character value + 32 (value 0 a space), 95 to 106
 // "Ã" (U+00C3) to "Î" (U+00CE), so Start A "Ë", Start B "Ì", Start C "Í"
 // and Stop "Î". Empty for values above 106.
-QByteArrayView sFontCharOfValue(quint8 bValue);
+inline QByteArrayView sFontCharOfValue(quint8 bValue)
+{
+    // Values 0 to 94 print as the ASCII characters 32 to 126, 95 to 106 as
+    // U+00C3 to U+00CE (two bytes each in UTF-8: C3 83 to C3 8E).
+    static constexpr char kPrintable[] = " !\"#$%&'()*+,-./0123456789:;<=>?@"
+                                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+    static constexpr char kHigh[] = "\xC3\x83\xC3\x84\xC3\x85\xC3\x86\xC3\x87\xC3\x88"
+                                    "\xC3\x89\xC3\x8A\xC3\x8B\xC3\x8C\xC3\x8D\xC3\x8E";
+    if (bValue <= 94)
+        return QByteArrayView(kPrintable + bValue, 1);
+    if (bValue <= kbStop)
+        return QByteArrayView(kHigh + 2 * (bValue - 95), 2);
+    return {};
+}
 
 // What a data byte stands for in the data given to the encoder: 0 to 127 an
 // ASCII character; kiFnc1 the function character FNC1 (GS1-128's separator).
@@ -94,6 +107,7 @@ private:
     std::vector<int> aiScratch;
 
     void textOfValues(TCode128Text *pResult);
+    void digitsShortest(QByteArrayView sDigits, TCode128Text *pResult);
 };
 
 #endif // CODE128SETS_H
