@@ -4,7 +4,9 @@ barcode font (code128_render) and read back by ZXing (zxingcpp) and zbar
 (zbarimg). Each must give the data exactly, control characters included, and
 the symbology identifier ]C0; a GS1-128 code ]C1 and the element string, AIs
 and fields as given, with GS (29) where FNC1 separates them (zbar gives the
-same bytes, without an identifier).
+same bytes, without an identifier). ZXing 2 (Debian 13) also gives the
+human-readable form of a GS1-128 code, which must be the line printed under
+its bars.
 
     codesets_decode.py RENDER_TOOL WORKDIR TESTS_DIR
 
@@ -15,11 +17,10 @@ import random
 import subprocess
 import sys
 
-import zxingcpp
-
 render, work, tests_dir = sys.argv[1:4]
 sys.path.insert(0, tests_dir)
-from zxing_read import read_pgm  # noqa: E402 (found in the tests' folder)
+import zxing_text  # noqa: E402 (found in the tests' folder)
+from zxing_read import read_pgm  # noqa: E402
 
 # (way, data, expected element string or None for the data itself, name)
 samples = []
@@ -76,13 +77,17 @@ for (way, data, expected, name), answer in zip(samples, answers):
         continue
     want = data if expected is None else expected
     image = "%s/%s.pgm" % (work, number)
-    result = zxingcpp.read_barcode(read_pgm(image), formats=zxingcpp.BarcodeFormat.Code128)
+    result = zxing_text.read(read_pgm(image))
     identifier = "]C1" if expected is not None else "]C0"
-    if result is None or not result.valid:
+    # ZXing 2 also parses the AIs: its human-readable form must be the line
+    # printed under the bars.
+    readable = bytes.fromhex(rest).decode() if expected is not None else None
+    if result is None:
         print("FAIL: %s: ZXing read nothing" % name)
-    elif result.text != want or result.symbology_identifier != identifier:
-        print("FAIL: %s: ZXing read %r %s, not %r %s" % (name, result.text, result.symbology_identifier,
-                                                         want, identifier))
+    elif result[:2] != (identifier, want):
+        print("FAIL: %s: ZXing read %r %s, not %r %s" % (name, result[1], result[0], want, identifier))
+    elif readable is not None and result[2] is not None and result[2] != readable:
+        print("FAIL: %s: ZXing's human-readable text is %r, not %r" % (name, result[2], readable))
     else:
         counts["zxing"] += 1
     zbar = subprocess.run(["zbarimg", "--quiet", "--raw", "-Scode128.enable", image], capture_output=True)

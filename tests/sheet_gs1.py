@@ -7,7 +7,8 @@ GEOMETRY as for sheet_labels.py. EXPECTED holds one line a label, in order:
 the human-readable line that must be printed under the bars, a tab, and the
 element string its bars must read as ("|" for the separator FNC1, GS). Each
 label, cut out of the sheet rendered at 300 dpi, must read with ZXing as one
-GS1-128 symbol (symbology identifier ]C1) of that element string, and with
+GS1-128 symbol (symbology identifier ]C1) of that element string (and, with
+ZXing 2, of that human-readable line), and with
 zbar as those bytes; the text of each label (pdftotext, cropped to the label)
 must hold its human-readable line. Prints PASS:/FAIL: lines and DONE.
 """
@@ -17,8 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-import zxingcpp
-
+import zxing_text
 from sheet_labels import DPI, px, read_pgm, write_pgm
 
 
@@ -46,12 +46,11 @@ def main():
             want = elements.replace("|", "\x1d")
             # One symbol (read_barcodes, which would count them, trips an
             # assertion of Debian's ZXing 1.4 on some of these labels).
-            result = zxingcpp.read_barcode(label, formats=zxingcpp.BarcodeFormat.Code128)
-            got = [(result.symbology_identifier, result.text)] if result and result.valid else []
-            if got == [("]C1", want)]:
+            got = zxing_text.read(label)
+            if got is not None and got[:2] == ("]C1", want) and got[2] in (None, readable):
                 right["ZXing"] += 1
             else:
-                print(f"FAIL: {where}: ZXing read {got}, not [(']C1', {want!r})]")
+                print(f"FAIL: {where}: ZXing read {got}, not (']C1', {want!r}, {readable!r})")
             path = os.path.join(work, f"label-{index}.pgm")
             write_pgm(path, label)
             zbar = subprocess.run(["zbarimg", "--quiet", "--raw", "-Sdisable", "-Scode128.enable", path],
