@@ -5,10 +5,6 @@
 
 #include <algorithm>
 
-bool TCode128Text::boSucceeded() const
-{
-    return sErr == ksSuccess;
-}
 
 namespace {
 
@@ -182,15 +178,22 @@ void TCode128Sets::Generate(QByteArrayView sData, TCodeSetChoice choice, TCode12
             abValues.push_back(static_cast<quint8>((sData[i] - '0') * 10 + (sData[i + 1] - '0')));
         return textOfValues(pResult);
     case TCodeSetChoice::Shortest: {
-        bool boDigits = true;
-        for (qsizetype i = 0; i < sData.size(); ++i) {
-            const quint8 b = static_cast<quint8>(sData[i]);
-            if (b >= 128)
-                return fail(pResult, "Code 128 cannot code " + sNameOfCharacterAt(sData, i) + sAtPosition(i)
-                                         + ": it codes ASCII characters only");
-            boDigits = boDigits && boDigit(b);
+        // One pass over every byte, no early way out, which the compiler
+        // turns into a few wide steps: whether all are ASCII, and digits.
+        quint8 bAllBytes = 0;
+        quint8 bNotDigit = 0;
+        for (const char ch : sData) {
+            const quint8 b = static_cast<quint8>(ch);
+            bAllBytes |= b;
+            bNotDigit |= static_cast<quint8>(static_cast<quint8>(b - '0') > 9);
         }
-        if (boDigits && !sData.isEmpty())
+        if (bAllBytes & 0x80) {
+            const qsizetype i = std::find_if(sData.begin(), sData.end(), [](char ch) { return ch & 0x80; })
+                                - sData.begin();
+            return fail(pResult, "Code 128 cannot code " + sNameOfCharacterAt(sData, i) + sAtPosition(i)
+                                     + ": it codes ASCII characters only");
+        }
+        if (!bNotDigit && !sData.isEmpty())
             return digitsShortest(sData, pResult);
         aiScratch.assign(sData.begin(), sData.end());
         return GenerateShortest(aiScratch, pResult);
@@ -206,19 +209,19 @@ void TCode128Sets::Generate(QByteArrayView sData, TCodeSetChoice choice, TCode12
 void TCode128Sets::digitsShortest(QByteArrayView sDigits, TCode128Text *pResult)
 {
     const qsizetype n = sDigits.size();
+    // Start, the digits in set B and the switch to C, then the pairs.
+    const qsizetype iInB = n % 2 == 0 ? 0 : n == 3 ? 3 : 1;
+    const qsizetype iSwitch = iInB > 0 && iInB < n ? 1 : 0;
+    abValues.resize(static_cast<size_t>(1 + iInB + iSwitch + (n - iInB) / 2));
+    quint8 *pValue = abValues.data();
+    *pValue++ = iInB > 0 ? kbStartB : kbStartC;
     qsizetype i = 0;
-    if (n % 2 == 0) {
-        abValues.assign(1, kbStartC);
-    } else {
-        abValues.assign(1, kbStartB);
-        const qsizetype iInB = n == 3 ? 3 : 1;
-        for (; i < iInB; ++i)
-            abValues.push_back(bValueInSetB(sDigits[i]));
-        if (i < n)
-            abValues.push_back(kbCodeC);
-    }
+    for (; i < iInB; ++i)
+        *pValue++ = bValueInSetB(sDigits[i]);
+    if (iSwitch)
+        *pValue++ = kbCodeC;
     for (; i < n; i += 2)
-        abValues.push_back(static_cast<quint8>((sDigits[i] - '0') * 10 + (sDigits[i + 1] - '0')));
+        *pValue++ = static_cast<quint8>((sDigits[i] - '0') * 10 + (sDigits[i + 1] - '0'));
     textOfValues(pResult);
 }
 

@@ -7,6 +7,8 @@
 #ifndef CODE128SETS_H
 #define CODE128SETS_H
 
+#include "code128setb.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -68,7 +70,7 @@ struct TCode128Text
     QByteArray sChkChar;
     int iSymbols = 0;
 
-    bool boSucceeded() const;
+    bool boSucceeded() const { return sErr.size() == 1 && sErr[0] == ksSuccess[0]; }
     // The width of the bars in modules, quiet zones not included.
     int iModules() const { return 11 * iSymbols + 2; }
 };
