@@ -37,6 +37,7 @@ private slots:
     void encoderKeepsNothingBetweenCalls();
     void oneResultLineAfterLine();
     void digitsAsTheSearchCodesThem();
+    void shortestWrittenInPlace();
 };
 
 void TstCode128Sets::fontCharacter_data()
@@ -490,6 +491,47 @@ void TstCode128Sets::digitsAsTheSearchCodesThem()
         QCOMPARE(made.sChkChar, searched.sChkChar);
         QCOMPARE(made.iSymbols, searched.iSymbols);
     }
+}
+
+// iWriteShortest, the shortest text written into a caller's buffer (what
+// tarnek-codes codes each line with), gives Generate's text, fails where it
+// fails, and writes nothing past the room it asks for: random ASCII of every
+// kind, digits, text that needs a Shift at every other byte, and bytes
+// beyond ASCII.
+void TstCode128Sets::shortestWrittenInPlace()
+{
+    QRandomGenerator random(31);
+    QList<QByteArray> lines = {"", "7", "123", "12345", "abc", QByteArray(300, '\x01'),
+                               QByteArray("a\x01").repeated(150), QByteArray("\x01a\x02b").repeated(75),
+                               "caf\xC3\xA9", QByteArray(2000, '5') + "x"};
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray sLine(random.bounded(120), Qt::Uninitialized);
+        const int iKind = i % 4;
+        for (char &ch : sLine) {
+            ch = char(iKind == 0   ? random.bounded(128)
+                      : iKind == 1 ? '0' + random.bounded(10)
+                      : iKind == 2 ? (random.bounded(2) ? '0' + random.bounded(10) : random.bounded(32))
+                                   : random.bounded(129));
+        }
+        lines.append(sLine);
+    }
+    constexpr char kGuard = '\x7F';
+    TCode128Sets encoder;
+    int iWritten = 0;
+    for (const QByteArray &sLine : lines) {
+        const qsizetype iRoom = TCode128Sets::iShortestRoom(sLine.size());
+        QByteArray sBuffer(iRoom + 16, kGuard);
+        const qsizetype iSize = encoder.iWriteShortest(sLine, sBuffer.data());
+        const TCode128Text expected = TCode128Sets().Generate(sLine, TCodeSetChoice::Shortest);
+        QCOMPARE(iSize > 0, expected.boSucceeded());
+        QCOMPARE(sBuffer.mid(iRoom), QByteArray(16, kGuard));
+        if (iSize > 0) {
+            QCOMPARE(sBuffer.left(iSize), expected.sTo);
+            ++iWritten;
+        }
+    }
+    QVERIFY(iWritten > 2000);
+    QVERIFY(iWritten < lines.size());
 }
 
 QTEST_GUILESS_MAIN(TstCode128Sets)

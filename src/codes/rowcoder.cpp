@@ -30,3 +30,20 @@ bool RowCoder::code(QByteArrayView sData)
     }
     return other.boSucceeded();
 }
+
+qsizetype RowCoder::textRoom(qsizetype iSize) const
+{
+    switch (coding) {
+    case RowCoding::SetB:
+        return iSize + TCode128SetB::kiMostFraming;
+    case RowCoding::Shortest:
+        return TCode128Sets::iShortestRoom(iSize);
+    default:
+        return 0;
+    }
+}
+
+qsizetype RowCoder::writeText(QByteArrayView sData, char *pTo)
+{
+    return coding == RowCoding::SetB ? TCode128SetB::iWriteText(sData, pTo) : sets.iWriteShortest(sData, pTo);
+}

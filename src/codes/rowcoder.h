@@ -37,6 +37,14 @@ public:
     QByteArrayView error() const { return boSetB() ? QByteArrayView(ksErrNotCodable) : other.sErr; }
     bool boGs1() const { return coding == RowCoding::Gs1 || coding == RowCoding::Gs1CheckDigit; }
 
+    // Set B and the shortest can write the barcode text alone into the
+    // caller's buffer, without allocating: the room that needs for iSize
+    // bytes of data, or 0 for the other ways.
+    qsizetype textRoom(qsizetype iSize) const;
+    // Writes sData's text to pTo (textRoom bytes); the bytes written, or 0
+    // when it cannot be coded (code() then says why).
+    qsizetype writeText(QByteArrayView sData, char *pTo);
+
 private:
     RowCoding coding;
     QByteArray sSetBText; // as long as the longest text yet: allocated once

@@ -79,7 +79,7 @@ static void fail(TCode128Text *pResult, QByteArray sErr)
     pResult->iSymbols = 0;
 }
 
-void TCode128Sets::textOfValues(TCode128Text *pResult)
+quint8 TCode128Sets::bCheckOfValues() const
 {
     // The check value is (Start's value + the sum of position * value) modulo
     // 103 over the symbols after Start, positions counted from 1. The weight
@@ -94,20 +94,12 @@ void TCode128Sets::textOfValues(TCode128Text *pResult)
         if ((i & 0xFFFFF) == 0)
             iCS %= 103;
     }
-    const quint8 bCheck = static_cast<quint8>(iCS % 103);
+    return static_cast<quint8>(iCS % 103);
+}
 
-    TCode128Text &result = *pResult;
-    // The texts of success and of the check character are the constants'
-    // own bytes, not copies.
-    result.sErr = QByteArray::fromRawData(ksSuccess, 1);
-    const QByteArrayView sCheck = sFontCharOfValue(bCheck);
-    result.sChkChar = QByteArray::fromRawData(sCheck.data(), sCheck.size());
-    result.iSymbols = static_cast<int>(abValues.size()) + 2;
-    // At most two bytes a symbol: written in place, then cut to length (in
-    // the room of the text before, when it is large enough).
-    result.sTo.resize(static_cast<qsizetype>(2 * abValues.size() + 4));
-    char *const pBegin = result.sTo.data();
-    char *p = pBegin;
+qsizetype TCode128Sets::iWriteValues(char *pTo, quint8 bCheck) const
+{
+    char *p = pTo;
     const auto put = [&p](quint8 bValue) {
         const QByteArrayView sChar = sFontCharOfValue(bValue);
         p[0] = sChar[0];
@@ -119,7 +111,23 @@ void TCode128Sets::textOfValues(TCode128Text *pResult)
         put(bValue);
     put(bCheck);
     put(kbStop);
-    result.sTo.truncate(p - pBegin);
+    return p - pTo;
+}
+
+void TCode128Sets::textOfValues(TCode128Text *pResult)
+{
+    const quint8 bCheck = bCheckOfValues();
+    TCode128Text &result = *pResult;
+    // The texts of success and of the check character are the constants'
+    // own bytes, not copies.
+    result.sErr = QByteArray::fromRawData(ksSuccess, 1);
+    const QByteArrayView sCheck = sFontCharOfValue(bCheck);
+    result.sChkChar = QByteArray::fromRawData(sCheck.data(), sCheck.size());
+    result.iSymbols = static_cast<int>(abValues.size()) + 2;
+    // At most two bytes a symbol: written in place, then cut to length (in
+    // the room of the text before, when it is large enough).
+    result.sTo.resize(static_cast<qsizetype>(2 * abValues.size() + 4));
+    result.sTo.truncate(iWriteValues(result.sTo.data(), bCheck));
 }
 
 TCode128Text TCode128Sets::Generate(QByteArrayView sData, TCodeSetChoice choice)
@@ -178,27 +186,46 @@ void TCode128Sets::Generate(QByteArrayView sData, TCodeSetChoice choice, TCode12
             abValues.push_back(static_cast<quint8>((sData[i] - '0') * 10 + (sData[i + 1] - '0')));
         return textOfValues(pResult);
     case TCodeSetChoice::Shortest: {
-        // One pass over every byte, no early way out, which the compiler
-        // turns into a few wide steps: whether all are ASCII, and digits.
-        quint8 bAllBytes = 0;
-        quint8 bNotDigit = 0;
-        for (const char ch : sData) {
-            const quint8 b = static_cast<quint8>(ch);
-            bAllBytes |= b;
-            bNotDigit |= static_cast<quint8>(static_cast<quint8>(b - '0') > 9);
-        }
-        if (bAllBytes & 0x80) {
-            const qsizetype i = std::find_if(sData.begin(), sData.end(), [](char ch) { return ch & 0x80; })
-                                - sData.begin();
+        qsizetype i = 0;
+        if (!boShortestValues(sData, &i))
             return fail(pResult, "Code 128 cannot code " + sNameOfCharacterAt(sData, i) + sAtPosition(i)
                                      + ": it codes ASCII characters only");
-        }
-        if (!bNotDigit && !sData.isEmpty())
-            return digitsShortest(sData, pResult);
+        return textOfValues(pResult);
+    }
+    }
+}
+
+qsizetype TCode128Sets::iWriteShortest(QByteArrayView sData, char *pTo)
+{
+    qsizetype iNotAscii = 0;
+    if (!boShortestValues(sData, &iNotAscii))
+        return 0;
+    return iWriteValues(pTo, bCheckOfValues());
+}
+
+bool TCode128Sets::boShortestValues(QByteArrayView sData, qsizetype *piNotAscii)
+{
+    // One pass over every byte, no early way out, which the compiler turns
+    // into a few wide steps: whether all are ASCII, and digits.
+    quint8 bAllBytes = 0;
+    quint8 bNotDigit = 0;
+    for (const char ch : sData) {
+        const quint8 b = static_cast<quint8>(ch);
+        bAllBytes |= b;
+        bNotDigit |= static_cast<quint8>(static_cast<quint8>(b - '0') > 9);
+    }
+    if (bAllBytes & 0x80) {
+        *piNotAscii = std::find_if(sData.begin(), sData.end(), [](char ch) { return ch & 0x80; })
+                      - sData.begin();
+        return false;
+    }
+    if (!bNotDigit && !sData.isEmpty()) {
+        digitValues(sData);
+    } else {
         aiScratch.assign(sData.begin(), sData.end());
-        return GenerateShortest(aiScratch, pResult);
+        shortestValues(aiScratch);
     }
-    }
+    return true;
 }
 
 // Digits alone, the commonest data, need no search: the search's text for
@@ -206,7 +233,7 @@ void TCode128Sets::Generate(QByteArrayView sData, TCodeSetChoice choice, TCode12
 // and three digits all in set B. (tst_code128sets compares the two for every
 // length up to 1000; the search over 3,000,000 numbers of 6 to 20 digits
 // took 0.16 s of tarnek-codes's 0.32 s.)
-void TCode128Sets::digitsShortest(QByteArrayView sDigits, TCode128Text *pResult)
+void TCode128Sets::digitValues(QByteArrayView sDigits)
 {
     const qsizetype n = sDigits.size();
     // Start, the digits in set B and the switch to C, then the pairs.
@@ -222,10 +249,15 @@ void TCode128Sets::digitsShortest(QByteArrayView sDigits, TCode128Text *pResult)
         *pValue++ = kbCodeC;
     for (; i < n; i += 2)
         *pValue++ = static_cast<quint8>((sDigits[i] - '0') * 10 + (sDigits[i + 1] - '0'));
-    textOfValues(pResult);
 }
 
 void TCode128Sets::GenerateShortest(const std::vector<int> &aiData, TCode128Text *pResult)
+{
+    shortestValues(aiData);
+    textOfValues(pResult);
+}
+
+void TCode128Sets::shortestValues(const std::vector<int> &aiData)
 {
     // A dynamic programme over (position, code set): aSteps[i].aiCost[s] is
     // the fewest symbols that code the elements from i on when the symbol at
@@ -307,5 +339,4 @@ void TCode128Sets::GenerateShortest(const std::vector<int> &aiData, TCode128Text
         abValues.push_back(boReadInA ? bValueInSetA(e) : bValueInSetB(e));
         i += 1;
     }
-    textOfValues(pResult);
 }

@@ -95,6 +95,16 @@ public:
     void Generate(QByteArrayView sData, TCodeSetChoice choice, TCode128Text *pResult);
     void GenerateShortest(const std::vector<int> &aiData, TCode128Text *pResult);
 
+    // Room enough for the shortest text of any data of n bytes: the shortest
+    // is never longer than set B with Shift, two symbols a byte, each at
+    // most two bytes of UTF-8, after Start and before the check and Stop.
+    static constexpr qsizetype iShortestRoom(qsizetype n) { return 4 * n + 6; }
+    // The text that Generate gives sData with TCodeSetChoice::Shortest,
+    // written to pTo (room for iShortestRoom(sData.size()) bytes) without
+    // allocating. Returns the bytes written, or 0 for data beyond ASCII
+    // (Generate's message).
+    qsizetype iWriteShortest(QByteArrayView sData, char *pTo);
+
 private:
     // The fewest symbols that code aiData from position i on, the code set at
     // i being A, B or C (0, 1, 2), with a switch first or without; filled
@@ -108,8 +118,15 @@ private:
     std::vector<quint8> abValues;
     std::vector<int> aiScratch;
 
+    // The values of the shortest text into abValues; false, with the first
+    // byte beyond ASCII, when there is one.
+    bool boShortestValues(QByteArrayView sData, qsizetype *piNotAscii);
+    void digitValues(QByteArrayView sDigits);
+    void shortestValues(const std::vector<int> &aiData);
+    quint8 bCheckOfValues() const;
+    // Writes abValues, the check character and Stop; returns the bytes.
+    qsizetype iWriteValues(char *pTo, quint8 bCheck) const;
     void textOfValues(TCode128Text *pResult);
-    void digitsShortest(QByteArrayView sDigits, TCode128Text *pResult);
 };
 
 #endif // CODE128SETS_H
