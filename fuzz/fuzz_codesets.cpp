@@ -6,7 +6,8 @@
 // symbol count is the reader's, and the shortest is never longer than set B
 // with a Shift before each control character, nor shorter than two digits a
 // symbol allow. A GS1-128 text starts with FNC1 and holds no character
-// outside the GS1 set but its separators.
+// outside the GS1 set but its separators. The shortest text written into a
+// caller's buffer (iWriteShortest) is Generate's, within the room it asks.
 #include "code128reader.h"
 #include "code128sets.h"
 #include "gs1.h"
@@ -49,6 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         check(shortest.iSymbols <= bytes.size() + controls + 3, "no longer than set B with Shifts");
         check(shortest.iSymbols >= (bytes.size() + 1) / 2 + 3, "no shorter than digit pairs");
     }
+    const qsizetype room = TCode128Sets::iShortestRoom(bytes.size());
+    QByteArray written(room + 16, '\x7F');
+    const qsizetype writtenSize = sets.iWriteShortest(bytes, written.data());
+    check((writtenSize > 0) == ascii, "the written shortest fails exactly where Generate does");
+    check(written.mid(room) == QByteArray(16, '\x7F'), "nothing written past the room");
+    if (ascii)
+        check(written.left(writtenSize) == shortest.sTo, "the written shortest is Generate's");
     const TCode128Text a = sets.Generate(bytes, TCodeSetChoice::A);
     check(a.boSucceeded() == inA, "set A codes bytes 0 to 95");
     if (inA) {

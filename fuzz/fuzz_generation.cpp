@@ -3,7 +3,8 @@
 // exactly when every byte is from 32 to 126; a success is Start B + data +
 // check character + Stop, 5 or 6 bytes longer than the data, with the check
 // value of an independent 64-bit computation; a failure leaves the value
-// field as it was.
+// field as it was. The text written into a caller's buffer (iWriteText) is
+// Generate's, byte for byte, and fails exactly where Generate does.
 #include "code128setb.h"
 
 #include "fuzzcheck.h"
@@ -37,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     encoder.bValReturned = 42; // as a previous generation might have left it
     const TBarcodeText result = encoder.Generate(bytes);
     check(result.boSucceeded() == codable, "succeeds exactly for bytes 32 to 126");
+    QByteArray written(bytes.size() + TCode128SetB::kiMostFraming, Qt::Uninitialized);
+    const qsizetype writtenSize = TCode128SetB::iWriteText(bytes, written.data());
+    check((writtenSize > 0) == codable, "the written text fails exactly where Generate does");
+    if (codable)
+        check(written.left(writtenSize) == result.sTo, "the written text is Generate's");
     if (!codable) {
         check(result.sErr == ksErrNotCodable, "the scheme B message");
         check(encoder.bValReturned == 42, "a failure leaves the value field");

@@ -35,6 +35,9 @@ private slots:
     void longData_data();
     void longData();
     void encoderKeepsNothingBetweenCalls();
+    void oneResultLineAfterLine();
+    void digitsAsTheSearchCodesThem();
+    void shortestWrittenInPlace();
 };
 
 void TstCode128Sets::fontCharacter_data()
@@ -436,6 +439,99 @@ void TstCode128Sets::encoderKeepsNothingBetweenCalls()
     QCOMPARE(encoder.Generate("1234", TCodeSetChoice::Shortest).sTo, QByteArray("\xC3\x8D,Br\xC3\x8E"));
     QCOMPARE(encoder.Generate("12", TCodeSetChoice::C).sTo, QByteArray("\xC3\x8D,.\xC3\x8E"));
     QCOMPARE(encoder.Generate("\t", TCodeSetChoice::A).sTo, QByteArray("\xC3\x8Bii\xC3\x8E"));
+}
+
+// tarnek-codes gives every line the same result to write into: each comes
+// out as a fresh encoder's fresh result, whatever the line before left.
+void TstCode128Sets::oneResultLineAfterLine()
+{
+    const QByteArray kLines[] = {QByteArray(3000, '7') + "xyz", "12", "abc\xC3\xA9", "1234567", "",
+                                 "\t\x01", "A~", "\x7F", QByteArray(600, 'q'), "9"};
+    const TCodeSetChoice kChoices[] = {TCodeSetChoice::Shortest, TCodeSetChoice::A, TCodeSetChoice::C,
+                                       TCodeSetChoice::B};
+    TCode128Sets encoder;
+    TCode128Text result;
+    int iSucceeded = 0;
+    int iFailed = 0;
+    for (int iRound = 0; iRound < 3; ++iRound) {
+        for (const TCodeSetChoice choice : kChoices) {
+            for (const QByteArray &sLine : kLines) {
+                encoder.Generate(sLine, choice, &result);
+                const TCode128Text fresh = TCode128Sets().Generate(sLine, choice);
+                QCOMPARE(result.sErr, fresh.sErr);
+                QCOMPARE(result.sTo, fresh.sTo);
+                QCOMPARE(result.sChkChar, fresh.sChkChar);
+                QCOMPARE(result.iSymbols, fresh.iSymbols);
+                (fresh.boSucceeded() ? iSucceeded : iFailed) += 1;
+            }
+        }
+    }
+    QVERIFY(iSucceeded > 30);
+    QVERIFY(iFailed > 30);
+}
+
+// The shortest text of digits alone is made without the search: it is the
+// search's text (which, for digits, depends on their number only) for every
+// number of digits up to 1000.
+void TstCode128Sets::digitsAsTheSearchCodesThem()
+{
+    QRandomGenerator random(1000);
+    TCode128Sets encoder;
+    for (int n = 1; n <= 1000; ++n) {
+        QByteArray sDigits(n, Qt::Uninitialized);
+        std::vector<int> aiDigits;
+        for (char &ch : sDigits) {
+            ch = char('0' + random.bounded(10));
+            aiDigits.push_back(ch);
+        }
+        const TCode128Text searched = encoder.GenerateShortest(aiDigits);
+        const TCode128Text made = encoder.Generate(sDigits, TCodeSetChoice::Shortest);
+        QCOMPARE(made.sErr, searched.sErr);
+        QCOMPARE(made.sTo, searched.sTo);
+        QCOMPARE(made.sChkChar, searched.sChkChar);
+        QCOMPARE(made.iSymbols, searched.iSymbols);
+    }
+}
+
+// iWriteShortest, the shortest text written into a caller's buffer (what
+// tarnek-codes codes each line with), gives Generate's text, fails where it
+// fails, and writes nothing past the room it asks for: random ASCII of every
+// kind, digits, text that needs a Shift at every other byte, and bytes
+// beyond ASCII.
+void TstCode128Sets::shortestWrittenInPlace()
+{
+    QRandomGenerator random(31);
+    QList<QByteArray> lines = {"", "7", "123", "12345", "abc", QByteArray(300, '\x01'),
+                               QByteArray("a\x01").repeated(150), QByteArray("\x01a\x02b").repeated(75),
+                               "caf\xC3\xA9", QByteArray(2000, '5') + "x"};
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray sLine(random.bounded(120), Qt::Uninitialized);
+        const int iKind = i % 4;
+        for (char &ch : sLine) {
+            ch = char(iKind == 0   ? random.bounded(128)
+                      : iKind == 1 ? '0' + random.bounded(10)
+                      : iKind == 2 ? (random.bounded(2) ? '0' + random.bounded(10) : random.bounded(32))
+                                   : random.bounded(129));
+        }
+        lines.append(sLine);
+    }
+    constexpr char kGuard = '\x7F';
+    TCode128Sets encoder;
+    int iWritten = 0;
+    for (const QByteArray &sLine : lines) {
+        const qsizetype iRoom = TCode128Sets::iShortestRoom(sLine.size());
+        QByteArray sBuffer(iRoom + 16, kGuard);
+        const qsizetype iSize = encoder.iWriteShortest(sLine, sBuffer.data());
+        const TCode128Text expected = TCode128Sets().Generate(sLine, TCodeSetChoice::Shortest);
+        QCOMPARE(iSize > 0, expected.boSucceeded());
+        QCOMPARE(sBuffer.mid(iRoom), QByteArray(16, kGuard));
+        if (iSize > 0) {
+            QCOMPARE(sBuffer.left(iSize), expected.sTo);
+            ++iWritten;
+        }
+    }
+    QVERIFY(iWritten > 2000);
+    QVERIFY(iWritten < lines.size());
 }
 
 QTEST_GUILESS_MAIN(TstCode128Sets)

@@ -196,6 +196,29 @@ void TestCodes::output_data()
     QTest::newRow("plain, a tab is no character of set B")
         << none << none << noContents << QByteArray("A\tB\n")
         << QByteArray("\n") << notCodable("(standard input):1") + summary(0, 0, 1) << 1;
+    {
+        // More text than one of the writer's blocks (256 KiB): the codes run
+        // on across them, with an empty line and one not codable among them.
+        QByteArray input;
+        QByteArray out;
+        for (int i = 0; i < 30000; ++i) {
+            input += "PJJ123C\n";
+            out += codeOf("PJJ123C") + "\n";
+            if (i == 19999) {
+                input += "\nA\tB\n";
+                out += "\n\n";
+            }
+        }
+        QTest::newRow("plain, many blocks of codes")
+            << none << none << noContents << input << out
+            << notCodable("(standard input):20002") + summary(30000, 1, 1) << 1;
+        // A line longer than a block. B34 at every position 1 to 300,000:
+        // 104 + 34 * 300000 * 300001 / 2 = 1530005100104 = 14854418447 * 103 + 63, "_"
+        const QByteArray sLong(300000, 'B');
+        QTest::newRow("plain, a line longer than a block")
+            << none << none << noContents << sLong + "\nBB\n"
+            << START + sLong + "_" STOP "\n" + codeOf("BB") + "\n" << summary(2, 0, 0) << 0;
+    }
     QTest::newRow("plain, a file named in the messages")
         << none << QStringList{"items.txt"} << QByteArrayList{"x\xc3\xa9\nAA"} << QByteArray()
         << "\n" + codeOf("AA") << notCodable("items.txt:1") + summary(1, 0, 1) << 1;

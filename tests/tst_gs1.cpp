@@ -24,6 +24,7 @@ private slots:
     void handWorkedText();
     void invalid_data();
     void invalid();
+    void oneResultLineAfterLine();
 };
 
 void TstGs1::checkDigit_data()
@@ -188,6 +189,45 @@ void TstGs1::invalid()
     QCOMPARE(result.sErr, message);
     QVERIFY(result.sTo.isEmpty());
     QVERIFY(result.sHumanReadable.isEmpty());
+}
+
+// tarnek-codes gives every line the same result to write into: each comes
+// out as a fresh coder's fresh result, whatever the line before left. The
+// valid rows one after the other, then again with invalid ones between.
+void TstGs1::oneResultLineAfterLine()
+{
+    QList<QPair<QByteArray, bool>> valid;
+    QList<QPair<QByteArray, bool>> lines;
+    QFile file(QStringLiteral(":/gs1_valid.tsv"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().chopped(1);
+        if (line.startsWith('#'))
+            continue;
+        const QList<QByteArray> cells = line.split('\t');
+        valid.append({cells[1], cells[2] == "1"});
+        lines.append(valid.back());
+        lines.append({"(01)0950110153000", false}); // a digit short
+        lines.append({"(99)", false});              // an empty field
+    }
+    lines.append({"(00)00950110153000000", true});  // its check digit added
+    lines = valid + lines;
+    TGs1128 gs1;
+    TGs1Text result;
+    int iSucceeded = 0;
+    int iFailed = 0;
+    for (const auto &[sData, boAdd] : lines) {
+        gs1.Generate(sData, boAdd, &result);
+        const TGs1Text fresh = TGs1128().Generate(sData, boAdd);
+        QCOMPARE(result.sErr, fresh.sErr);
+        QCOMPARE(result.sTo, fresh.sTo);
+        QCOMPARE(result.sChkChar, fresh.sChkChar);
+        QCOMPARE(result.iSymbols, fresh.iSymbols);
+        QCOMPARE(result.sHumanReadable, fresh.sHumanReadable);
+        (fresh.boSucceeded() ? iSucceeded : iFailed) += 1;
+    }
+    QVERIFY(iSucceeded >= 40);
+    QVERIFY(iFailed >= 40);
 }
 
 QTEST_GUILESS_MAIN(TstGs1)

@@ -156,10 +156,27 @@ bool BatchCoder::codePlain(ByteReader &in)
     if (!skipByteOrderMark(in))
         return false;
     const bool boWrite = options.boWriteText;
+    // Set B's or the shortest text in UTF-8, the commonest output, is
+    // written straight into the writer's block; a line that this cannot code
+    // (empty, too long for a block, or not codable) takes the way of every
+    // other, with its count and message.
+    const bool boInPlace = boWrite && codes.textRoom(0) > 0 && options.encoding == TextEncoding::Utf8 &&
+                           !options.boCollectLabels;
     qint64 iLine = 0;
     // One line: its data, and its line end as it was.
     auto line = [&](const char *p, const char *eol, const char *next) {
         ++iLine;
+        if (boInPlace && p < eol) {
+            const QByteArrayView sData(p, eol);
+            if (char *pTo = out->room(codes.textRoom(sData.size()))) {
+                if (const qsizetype iSize = codes.writeText(sData, pTo)) {
+                    out->commit(iSize);
+                    out->write(eol, next - eol);
+                    ++iCoded;
+                    return;
+                }
+            }
+        }
         if (codeData(in, iLine, QByteArrayView(p, eol)) && boWrite)
             writeText(codes.barcode());
         if (boWrite)

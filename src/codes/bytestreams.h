@@ -68,6 +68,17 @@ public:
         iUsed += n;
     }
     void write(QByteArrayView s) { write(s.data(), s.size()); }
+    // Room for n bytes to be written in place (then kept with commit), or
+    // null when n is more than a block.
+    char *room(qsizetype n)
+    {
+        if (n > kBlock)
+            return nullptr;
+        if (n > kBlock - iUsed)
+            flush();
+        return buffer.get() + iUsed;
+    }
+    void commit(qsizetype n) { iUsed += n; }
     void put(char ch)
     {
         if (iUsed == kBlock)

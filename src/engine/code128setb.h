@@ -59,6 +59,14 @@ public:
     // frames it with Start B and Stop.
     TBarcodeText Generate(const QByteArray &sData);
 
+    // The longest framing: Start B, a two-byte check character and Stop.
+    static constexpr qsizetype kiMostFraming = 6;
+    // The text that Generate gives sData on success, written to pTo (room for
+    // sData.size() + kiMostFraming bytes) without allocating and without
+    // touching the working fields. Returns the bytes written, or 0 when a
+    // byte of sData is not codable in set B (Generate's ksErrNotCodable).
+    static qsizetype iWriteText(QByteArrayView sData, char *pTo);
+
 protected:
     quint8 bTmp = 0;         // the byte most recently tested for codability
     quint8 bValReturned = 0; // the value most recently computed

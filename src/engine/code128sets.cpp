@@ -5,25 +5,6 @@
 
 #include <algorithm>
 
-QByteArrayView sFontCharOfValue(quint8 bValue)
-{
-    // Values 0 to 94 print as the ASCII characters 32 to 126, 95 to 106 as
-    // U+00C3 to U+00CE (two bytes each in UTF-8: C3 83 to C3 8E).
-    static constexpr char kPrintable[] = " !\"#$%&'()*+,-./0123456789:;<=>?@"
-                                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
-    static constexpr char kHigh[] = "\xC3\x83\xC3\x84\xC3\x85\xC3\x86\xC3\x87\xC3\x88"
-                                    "\xC3\x89\xC3\x8A\xC3\x8B\xC3\x8C\xC3\x8D\xC3\x8E";
-    if (bValue <= 94)
-        return QByteArrayView(kPrintable + bValue, 1);
-    if (bValue <= kbStop)
-        return QByteArrayView(kHigh + 2 * (bValue - 95), 2);
-    return {};
-}
-
-bool TCode128Text::boSucceeded() const
-{
-    return sErr == ksSuccess;
-}
 
 namespace {
 
@@ -89,7 +70,16 @@ QByteArray sAtPosition(qsizetype iAt)
 
 } // namespace
 
-TCode128Text TCode128Sets::textOfValues()
+// A result that failed with sErr: no text.
+static void fail(TCode128Text *pResult, QByteArray sErr)
+{
+    pResult->sErr = std::move(sErr);
+    pResult->sTo.clear();
+    pResult->sChkChar.clear();
+    pResult->iSymbols = 0;
+}
+
+quint8 TCode128Sets::bCheckOfValues() const
 {
     // The check value is (Start's value + the sum of position * value) modulo
     // 103 over the symbols after Start, positions counted from 1. The weight
@@ -104,19 +94,12 @@ TCode128Text TCode128Sets::textOfValues()
         if ((i & 0xFFFFF) == 0)
             iCS %= 103;
     }
-    const quint8 bCheck = static_cast<quint8>(iCS % 103);
+    return static_cast<quint8>(iCS % 103);
+}
 
-    TCode128Text result;
-    // The texts of success and of the check character are the constants'
-    // own bytes, not copies.
-    result.sErr = QByteArray::fromRawData(ksSuccess, 1);
-    const QByteArrayView sCheck = sFontCharOfValue(bCheck);
-    result.sChkChar = QByteArray::fromRawData(sCheck.data(), sCheck.size());
-    result.iSymbols = static_cast<int>(abValues.size()) + 2;
-    // At most two bytes a symbol: written in place, then cut to length.
-    result.sTo.resize(static_cast<qsizetype>(2 * abValues.size() + 4));
-    char *const pBegin = result.sTo.data();
-    char *p = pBegin;
+qsizetype TCode128Sets::iWriteValues(char *pTo, quint8 bCheck) const
+{
+    char *p = pTo;
     const auto put = [&p](quint8 bValue) {
         const QByteArrayView sChar = sFontCharOfValue(bValue);
         p[0] = sChar[0];
@@ -128,74 +111,153 @@ TCode128Text TCode128Sets::textOfValues()
         put(bValue);
     put(bCheck);
     put(kbStop);
-    result.sTo.truncate(p - pBegin);
-    return result;
+    return p - pTo;
+}
+
+void TCode128Sets::textOfValues(TCode128Text *pResult)
+{
+    const quint8 bCheck = bCheckOfValues();
+    TCode128Text &result = *pResult;
+    // The texts of success and of the check character are the constants'
+    // own bytes, not copies.
+    result.sErr = QByteArray::fromRawData(ksSuccess, 1);
+    const QByteArrayView sCheck = sFontCharOfValue(bCheck);
+    result.sChkChar = QByteArray::fromRawData(sCheck.data(), sCheck.size());
+    result.iSymbols = static_cast<int>(abValues.size()) + 2;
+    // At most two bytes a symbol: written in place, then cut to length (in
+    // the room of the text before, when it is large enough).
+    result.sTo.resize(static_cast<qsizetype>(2 * abValues.size() + 4));
+    result.sTo.truncate(iWriteValues(result.sTo.data(), bCheck));
 }
 
 TCode128Text TCode128Sets::Generate(QByteArrayView sData, TCodeSetChoice choice)
 {
     TCode128Text result;
+    Generate(sData, choice, &result);
+    return result;
+}
+
+TCode128Text TCode128Sets::GenerateShortest(const std::vector<int> &aiData)
+{
+    TCode128Text result;
+    GenerateShortest(aiData, &result);
+    return result;
+}
+
+void TCode128Sets::Generate(QByteArrayView sData, TCodeSetChoice choice, TCode128Text *pResult)
+{
     switch (choice) {
     case TCodeSetChoice::B: {
         // The window's own encoder, so that the text and the message are
         // the window's to the byte.
         TCode128SetB encoder;
         const TBarcodeText text = encoder.Generate(sData.toByteArray());
-        result.sErr = text.sErr;
-        if (text.boSucceeded()) {
-            result.sTo = text.sTo;
-            result.sChkChar = text.sChkChar;
-            result.iSymbols = static_cast<int>(sData.size()) + 3;
-        }
-        return result;
+        if (!text.boSucceeded())
+            return fail(pResult, text.sErr);
+        pResult->sErr = text.sErr;
+        pResult->sTo = text.sTo;
+        pResult->sChkChar = text.sChkChar;
+        pResult->iSymbols = static_cast<int>(sData.size()) + 3;
+        return;
     }
     case TCodeSetChoice::A:
         abValues.assign(1, kbStartA);
         for (qsizetype i = 0; i < sData.size(); ++i) {
             const quint8 b = static_cast<quint8>(sData[i]);
-            if (b >= 96) {
-                result.sErr = "Code 128 set A cannot code " + sNameOfCharacterAt(sData, i) + sAtPosition(i)
-                              + ": it codes control characters, space, digits, upper case and"
-                                " punctuation up to \"_\"";
-                return result;
-            }
+            if (b >= 96)
+                return fail(pResult, "Code 128 set A cannot code " + sNameOfCharacterAt(sData, i)
+                                         + sAtPosition(i)
+                                         + ": it codes control characters, space, digits, upper case and"
+                                           " punctuation up to \"_\"");
             abValues.push_back(bValueInSetA(b));
         }
-        return textOfValues();
+        return textOfValues(pResult);
     case TCodeSetChoice::C:
         for (qsizetype i = 0; i < sData.size(); ++i) {
-            if (!boDigit(static_cast<quint8>(sData[i]))) {
-                result.sErr = "Code 128 set C codes digits only: " + sNameOfCharacterAt(sData, i)
-                              + sAtPosition(i) + " is not a digit";
-                return result;
-            }
+            if (!boDigit(static_cast<quint8>(sData[i])))
+                return fail(pResult, "Code 128 set C codes digits only: " + sNameOfCharacterAt(sData, i)
+                                         + sAtPosition(i) + " is not a digit");
         }
-        if (sData.size() % 2 != 0) {
-            result.sErr = "Code 128 set C codes digits in pairs: " + QByteArray::number(sData.size())
-                          + " digits are an odd number";
-            return result;
-        }
+        if (sData.size() % 2 != 0)
+            return fail(pResult, "Code 128 set C codes digits in pairs: " + QByteArray::number(sData.size())
+                                     + " digits are an odd number");
         abValues.assign(1, kbStartC);
         for (qsizetype i = 0; i < sData.size(); i += 2)
             abValues.push_back(static_cast<quint8>((sData[i] - '0') * 10 + (sData[i + 1] - '0')));
-        return textOfValues();
-    case TCodeSetChoice::Shortest:
-        aiScratch.resize(static_cast<size_t>(sData.size()));
-        for (qsizetype i = 0; i < sData.size(); ++i) {
-            const quint8 b = static_cast<quint8>(sData[i]);
-            if (b >= 128) {
-                result.sErr = "Code 128 cannot code " + sNameOfCharacterAt(sData, i) + sAtPosition(i)
-                              + ": it codes ASCII characters only";
-                return result;
-            }
-            aiScratch[static_cast<size_t>(i)] = b;
-        }
-        return GenerateShortest(aiScratch);
+        return textOfValues(pResult);
+    case TCodeSetChoice::Shortest: {
+        qsizetype i = 0;
+        if (!boShortestValues(sData, &i))
+            return fail(pResult, "Code 128 cannot code " + sNameOfCharacterAt(sData, i) + sAtPosition(i)
+                                     + ": it codes ASCII characters only");
+        return textOfValues(pResult);
     }
-    return result;
+    }
 }
 
-TCode128Text TCode128Sets::GenerateShortest(const std::vector<int> &aiData)
+qsizetype TCode128Sets::iWriteShortest(QByteArrayView sData, char *pTo)
+{
+    qsizetype iNotAscii = 0;
+    if (!boShortestValues(sData, &iNotAscii))
+        return 0;
+    return iWriteValues(pTo, bCheckOfValues());
+}
+
+bool TCode128Sets::boShortestValues(QByteArrayView sData, qsizetype *piNotAscii)
+{
+    // One pass over every byte, no early way out, which the compiler turns
+    // into a few wide steps: whether all are ASCII, and digits.
+    quint8 bAllBytes = 0;
+    quint8 bNotDigit = 0;
+    for (const char ch : sData) {
+        const quint8 b = static_cast<quint8>(ch);
+        bAllBytes |= b;
+        bNotDigit |= static_cast<quint8>(static_cast<quint8>(b - '0') > 9);
+    }
+    if (bAllBytes & 0x80) {
+        *piNotAscii = std::find_if(sData.begin(), sData.end(), [](char ch) { return ch & 0x80; })
+                      - sData.begin();
+        return false;
+    }
+    if (!bNotDigit && !sData.isEmpty()) {
+        digitValues(sData);
+    } else {
+        aiScratch.assign(sData.begin(), sData.end());
+        shortestValues(aiScratch);
+    }
+    return true;
+}
+
+// Digits alone, the commonest data, need no search: the search's text for
+// them is set C's pairs, after one digit in set B when their number is odd,
+// and three digits all in set B. (tst_code128sets compares the two for every
+// length up to 1000; the search over 3,000,000 numbers of 6 to 20 digits
+// took 0.16 s of tarnek-codes's 0.32 s.)
+void TCode128Sets::digitValues(QByteArrayView sDigits)
+{
+    const qsizetype n = sDigits.size();
+    // Start, the digits in set B and the switch to C, then the pairs.
+    const qsizetype iInB = n % 2 == 0 ? 0 : n == 3 ? 3 : 1;
+    const qsizetype iSwitch = iInB > 0 && iInB < n ? 1 : 0;
+    abValues.resize(static_cast<size_t>(1 + iInB + iSwitch + (n - iInB) / 2));
+    quint8 *pValue = abValues.data();
+    *pValue++ = iInB > 0 ? kbStartB : kbStartC;
+    qsizetype i = 0;
+    for (; i < iInB; ++i)
+        *pValue++ = bValueInSetB(sDigits[i]);
+    if (iSwitch)
+        *pValue++ = kbCodeC;
+    for (; i < n; i += 2)
+        *pValue++ = static_cast<quint8>((sDigits[i] - '0') * 10 + (sDigits[i + 1] - '0'));
+}
+
+void TCode128Sets::GenerateShortest(const std::vector<int> &aiData, TCode128Text *pResult)
+{
+    shortestValues(aiData);
+    textOfValues(pResult);
+}
+
+void TCode128Sets::shortestValues(const std::vector<int> &aiData)
 {
     // A dynamic programme over (position, code set): aSteps[i].aiCost[s] is
     // the fewest symbols that code the elements from i on when the symbol at
@@ -277,5 +339,4 @@ TCode128Text TCode128Sets::GenerateShortest(const std::vector<int> &aiData)
         abValues.push_back(boReadInA ? bValueInSetA(e) : bValueInSetB(e));
         i += 1;
     }
-    return textOfValues();
 }

@@ -7,6 +7,8 @@
 #ifndef CODE128SETS_H
 #define CODE128SETS_H
 
+#include "code128setb.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -30,7 +32,20 @@ inline constexpr quint8 kbStop = 106;
 // values 0 to 94 the ASCII character value + 32 (value 0 a space), 95 to 106
 // "Ã" (U+00C3) to "Î" (U+00CE), so Start A "Ë", Start B "Ì", Start C "Í"
 // and Stop "Î". Empty for values above 106.
-QByteArrayView sFontCharOfValue(quint8 bValue);
+inline QByteArrayView sFontCharOfValue(quint8 bValue)
+{
+    // Values 0 to 94 print as the ASCII characters 32 to 126, 95 to 106 as
+    // U+00C3 to U+00CE (two bytes each in UTF-8: C3 83 to C3 8E).
+    static constexpr char kPrintable[] = " !\"#$%&'()*+,-./0123456789:;<=>?@"
+                                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+    static constexpr char kHigh[] = "\xC3\x83\xC3\x84\xC3\x85\xC3\x86\xC3\x87\xC3\x88"
+                                    "\xC3\x89\xC3\x8A\xC3\x8B\xC3\x8C\xC3\x8D\xC3\x8E";
+    if (bValue <= 94)
+        return QByteArrayView(kPrintable + bValue, 1);
+    if (bValue <= kbStop)
+        return QByteArrayView(kHigh + 2 * (bValue - 95), 2);
+    return {};
+}
 
 // What a data byte stands for in the data given to the encoder: 0 to 127 an
 // ASCII character; kiFnc1 the function character FNC1 (GS1-128's separator).
@@ -55,7 +70,7 @@ struct TCode128Text
     QByteArray sChkChar;
     int iSymbols = 0;
 
-    bool boSucceeded() const;
+    bool boSucceeded() const { return sErr.size() == 1 && sErr[0] == ksSuccess[0]; }
     // The width of the bars in modules, quiet zones not included.
     int iModules() const { return 11 * iSymbols + 2; }
 };
@@ -74,6 +89,22 @@ public:
     // (kiFnc1), as GS1-128 needs; the caller has checked every element.
     TCode128Text GenerateShortest(const std::vector<int> &aiData);
 
+    // The same two into *pResult, all of whose fields they set: given the
+    // same result line after line, its text keeps its room, and a line is
+    // coded without allocating.
+    void Generate(QByteArrayView sData, TCodeSetChoice choice, TCode128Text *pResult);
+    void GenerateShortest(const std::vector<int> &aiData, TCode128Text *pResult);
+
+    // Room enough for the shortest text of any data of n bytes: the shortest
+    // is never longer than set B with Shift, two symbols a byte, each at
+    // most two bytes of UTF-8, after Start and before the check and Stop.
+    static constexpr qsizetype iShortestRoom(qsizetype n) { return 4 * n + 6; }
+    // The text that Generate gives sData with TCodeSetChoice::Shortest,
+    // written to pTo (room for iShortestRoom(sData.size()) bytes) without
+    // allocating. Returns the bytes written, or 0 for data beyond ASCII
+    // (Generate's message).
+    qsizetype iWriteShortest(QByteArrayView sData, char *pTo);
+
 private:
     // The fewest symbols that code aiData from position i on, the code set at
     // i being A, B or C (0, 1, 2), with a switch first or without; filled
@@ -87,7 +118,15 @@ private:
     std::vector<quint8> abValues;
     std::vector<int> aiScratch;
 
-    TCode128Text textOfValues();
+    // The values of the shortest text into abValues; false, with the first
+    // byte beyond ASCII, when there is one.
+    bool boShortestValues(QByteArrayView sData, qsizetype *piNotAscii);
+    void digitValues(QByteArrayView sDigits);
+    void shortestValues(const std::vector<int> &aiData);
+    quint8 bCheckOfValues() const;
+    // Writes abValues, the check character and Stop; returns the bytes.
+    qsizetype iWriteValues(char *pTo, quint8 bCheck) const;
+    void textOfValues(TCode128Text *pResult);
 };
 
 #endif // CODE128SETS_H

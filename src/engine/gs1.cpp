@@ -345,26 +345,32 @@ int iGs1CheckDigit(QByteArrayView sDigits)
 
 TGs1Text TGs1128::Generate(QByteArrayView sData, bool boAddCheckDigit)
 {
-    TGs1Text result = generate(sData, boAddCheckDigit);
-    if (!result.boSucceeded())
-        result.sHumanReadable.clear();
+    TGs1Text result;
+    Generate(sData, boAddCheckDigit, &result);
     return result;
 }
 
-TGs1Text TGs1128::generate(QByteArrayView sData, bool boAddCheckDigit)
+void TGs1128::Generate(QByteArrayView sData, bool boAddCheckDigit, TGs1Text *pResult)
+{
+    QByteArray sErr = generate(sData, boAddCheckDigit, pResult);
+    if (sErr.isEmpty())
+        return;
+    pResult->sErr = std::move(sErr);
+    pResult->sTo.clear();
+    pResult->sChkChar.clear();
+    pResult->iSymbols = 0;
+    pResult->sHumanReadable.clear();
+}
+
+QByteArray TGs1128::generate(QByteArrayView sData, bool boAddCheckDigit, TGs1Text *pResult)
 {
     // GS1-128 holds at most 48 data characters, the AIs and the separating
     // FNC1s counted, the FNC1 after Start not (GS1 General Specifications).
     constexpr int kiMaxCharacters = 48;
-    TGs1Text result;
-    if (sData.isEmpty()) {
-        result.sErr = "GS1: no data";
-        return result;
-    }
-    if (iAiMarkLength(sData, 0) == 0) {
-        result.sErr = "GS1 data begins with an Application Identifier in parentheses, such as (01)";
-        return result;
-    }
+    if (sData.isEmpty())
+        return "GS1: no data";
+    if (iAiMarkLength(sData, 0) == 0)
+        return "GS1 data begins with an Application Identifier in parentheses, such as (01)";
     // FNC1 first, then each AI and field with a separator between: each AI's
     // parentheses are two bytes of the data, its separator one element.
     aiData.reserve(static_cast<size_t>(sData.size()) + 1);
@@ -385,10 +391,8 @@ TGs1Text TGs1128::generate(QByteArrayView sData, bool boAddCheckDigit)
         const qsizetype iMark = iAiMarkLength(sData, iAt);
         const QByteArrayView sAi = sData.sliced(iAt + 1, iMark - 2);
         const TAiRule *rule = aiTable().find(sAi);
-        if (!rule) {
-            result.sErr = "GS1: unknown Application Identifier (" + sAi.toByteArray() + ")";
-            return result;
-        }
+        if (!rule)
+            return "GS1: unknown Application Identifier (" + sAi.toByteArray() + ")";
         // The field runs to the next AI in parentheses or the end.
         qsizetype iEnd = iAt + iMark;
         for (;;) {
@@ -414,15 +418,11 @@ TGs1Text TGs1128::generate(QByteArrayView sData, bool boAddCheckDigit)
             }
         }
         const QByteArray sFieldErr = sCheckField(*rule, sField);
-        if (sFieldErr != ksSuccess) {
-            result.sErr = sFieldErr;
-            return result;
-        }
+        if (sFieldErr != ksSuccess)
+            return sFieldErr;
         for (int i = 0; i < iSeen; ++i) {
-            if (aSeen[i].rule == rule && aSeen[i].sField != sField) {
-                result.sErr = "GS1 (" + rule->sAi + "): given twice, with different fields";
-                return result;
-            }
+            if (aSeen[i].rule == rule && aSeen[i].sField != sField)
+                return "GS1 (" + rule->sAi + "): given twice, with different fields";
         }
 
         if (boSeparatorDue)
@@ -438,18 +438,19 @@ TGs1Text TGs1128::generate(QByteArrayView sData, bool boAddCheckDigit)
             aSeen[iSeen++] = {rule, sAi, sField};
     }
     const qsizetype iCharacters = static_cast<qsizetype>(aiData.size()) - 1;
-    if (iCharacters > kiMaxCharacters) {
-        result.sErr = "GS1-128 holds at most 48 characters of data (Application Identifiers and "
-                      "separators counted); this has " + QByteArray::number(iCharacters);
-        return result;
-    }
-    // The human-readable line is the data as given, but for a check digit added.
+    if (iCharacters > kiMaxCharacters)
+        return "GS1-128 holds at most 48 characters of data (Application Identifiers and "
+               "separators counted); this has " + QByteArray::number(iCharacters);
+    // The human-readable line is the data as given, but for a check digit
+    // added; written in the room of the line before.
+    QByteArray &sHumanReadable = pResult->sHumanReadable;
+    sHumanReadable.resize(0);
     if (asCompleted.empty()) {
-        result.sHumanReadable = sData.toByteArray();
+        sHumanReadable.append(sData);
     } else {
         for (int i = 0; i < iSeen; ++i)
-            result.sHumanReadable.append('(').append(aSeen[i].sAi).append(')').append(aSeen[i].sField);
+            sHumanReadable.append('(').append(aSeen[i].sAi).append(')').append(aSeen[i].sField);
     }
-    static_cast<TCode128Text &>(result) = encoder.GenerateShortest(aiData);
-    return result;
+    encoder.GenerateShortest(aiData, pResult);
+    return QByteArray();
 }

@@ -33,10 +33,14 @@ public:
     // just its check digit gets the right one appended (and shown in the
     // human-readable line); otherwise a missing or wrong one is an error.
     TGs1Text Generate(QByteArrayView sData, bool boAddCheckDigit = false);
+    // The same into *pResult, all of whose fields it sets: given the same
+    // result line after line, its texts keep their room.
+    void Generate(QByteArrayView sData, bool boAddCheckDigit, TGs1Text *pResult);
 
 private:
     TCode128Sets encoder;
-    TGs1Text generate(QByteArrayView sData, bool boAddCheckDigit);
+    // The message of a failure, or empty with *pResult's code.
+    QByteArray generate(QByteArrayView sData, bool boAddCheckDigit, TGs1Text *pResult);
     std::vector<int> aiData;
     std::vector<QByteArray> asCompleted; // fields given their check digit
 };
