@@ -20,7 +20,7 @@ work=$e2e_work
 need_commands pdftoppm pdffonts zbarimg fc-match
 need_barcode_font
 need_python_modules numpy zxingcpp
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_RUNTIME_DIR
 
 # Runs tarnek-codes; sets status and the file run_out to its standard error.
 run_out=$work/stderr
@@ -63,6 +63,16 @@ check_sheet a4-21 a4-21 3,7,63.5,38.1,7.25,15.15,2.5,0 "$a4" 1 23
 expect_said "$a4:23: needs 60.5 mm, the label has 59.5 mm" "a4-21: the too-long line 23 is reported with the width it needs"
 [ "$(grep -c 'needs' "$run_out")" = 1 ] && pass "a4-21: one code reported" ||
     fail "a4-21: other codes reported: $(cat "$run_out")"
+# The summary is the last line and counts the code left off the sheet; on a
+# server's bare environment (no XDG_RUNTIME_DIR) nothing else of Qt's shows.
+last=$(tail -n 1 "$run_out")
+[ "$last" = "50 coded, 0 empty, 0 not codable, 1 too large for the sheet" ] &&
+    pass "a4-21: the summary, last, counts the code left off" || fail "a4-21: the last line is \"$last\""
+if grep -v -e '^/' -e ' coded, ' "$run_out" >/dev/null; then
+    fail "a4-21: standard error holds more than the program's own lines: $(cat "$run_out")"
+else
+    pass "a4-21: standard error holds the program's own lines alone"
+fi
 
 # 2.625 in = 66.675 mm, 62.675 printed: 17 characters take 11 x 17 + 35 +
 # 20 = 242 modules, 60.5 mm; 18 need 253 x 0.25 = 63.25 mm.

@@ -103,8 +103,10 @@ QStringList argumentsOf(int argc, char **argv)
     return arguments;
 }
 
-// Draws the sheet: Qt's text and PDF drawing need a QGuiApplication.
-int writeSheet(const QString &sPath, const LabelStock &stock, const BatchCoder &batch)
+// Draws the sheet: Qt's text and PDF drawing need a QGuiApplication. The
+// codes that could not be printed large enough are counted in *iNotPrinted.
+int writeSheet(const QString &sPath, const LabelStock &stock, const BatchCoder &batch,
+               qsizetype *iNotPrinted)
 {
     QList<SheetProblem> problems;
     QString sError;
@@ -112,6 +114,7 @@ int writeSheet(const QString &sPath, const LabelStock &stock, const BatchCoder &
         printMessage(QStringLiteral("tarnek-codes: %1").arg(sError));
         return kExitError;
     }
+    *iNotPrinted = problems.size();
     // The problems come in the labels' order: each is the next label of its line.
     const QList<SheetLabel> &labels = batch.labels();
     qsizetype iLabel = 0;
@@ -127,15 +130,19 @@ int writeSheet(const QString &sPath, const LabelStock &stock, const BatchCoder &
     return problems.isEmpty() ? kExitAllCoded : kExitSomeNotCoded;
 }
 
-// Qt from 6.5 on says on standard error, when it starts in a locale whose
-// encoding is not UTF-8 (a bare environment: cron, a service, a container),
-// that it uses UTF-8 instead. tarnek-codes reads and writes bytes and says its
-// own messages in ASCII, so that notice would only stand among them: it is
-// the one message left out, while the application is made.
+// Qt's notices about a bare environment (cron, a service, a container, a
+// server's shell): from 6.5 on, when it starts in a locale whose encoding is
+// not UTF-8, that it uses UTF-8 instead; and, for a sheet, that there is no
+// XDG_RUNTIME_DIR and it takes a folder in /tmp. tarnek-codes reads and
+// writes bytes, says its own messages in ASCII and keeps no runtime files, so
+// those notices would only stand among its messages: they are the ones left
+// out.
 QtMessageHandler qtHandler = nullptr;
-void leaveOutLocaleNotice(QtMsgType type, const QMessageLogContext &context, const QString &sMessage)
+void leaveOutEnvironmentNotices(QtMsgType type, const QMessageLogContext &context, const QString &sMessage)
 {
-    if (type == QtWarningMsg && sMessage.startsWith(QLatin1String("Detected locale \"")))
+    if (type == QtWarningMsg
+        && (sMessage.startsWith(QLatin1String("Detected locale \""))
+            || sMessage.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
         return;
     qtHandler(type, context, sMessage);
 }
@@ -160,7 +167,7 @@ int main(int argc, char **argv)
         boSheet = parser.parse(argumentsOf(argc, argv)) && parser.isSet(options.sheet);
     }
     std::unique_ptr<QCoreApplication> app;
-    qtHandler = qInstallMessageHandler(leaveOutLocaleNotice);
+    qtHandler = qInstallMessageHandler(leaveOutEnvironmentNotices);
     if (boSheet) {
 #if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
         // The sheet is drawn off screen: it works on a server with no display.
@@ -171,7 +178,6 @@ int main(int argc, char **argv)
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    qInstallMessageHandler(qtHandler);
     QCoreApplication::setApplicationName(QStringLiteral("tarnek-codes"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARNEK_VERSION));
 
@@ -279,14 +285,20 @@ int main(int argc, char **argv)
         printMessage(QStringLiteral("tarnek-codes: cannot write %1: %2").arg(writer.name(), writer.errorString()));
         return kExitError;
     }
-    printMessage(QStringLiteral("%1 coded, %2 empty, %3 not codable")
-                     .arg(batch.coded())
-                     .arg(batch.empty())
-                     .arg(batch.notCodable()));
     int iExit = batch.notCodable() > 0 ? kExitSomeNotCoded : kExitAllCoded;
+    // The summary comes last, after the sheet's own messages; with a sheet it
+    // also counts the codes left off it.
+    QString sSummary = QStringLiteral("%1 coded, %2 empty, %3 not codable")
+                           .arg(batch.coded())
+                           .arg(batch.empty())
+                           .arg(batch.notCodable());
     if (boSheet) {
-        const int iSheetExit = writeSheet(parser.value(options.sheet), *stock, batch);
+        qsizetype iNotPrinted = 0;
+        const int iSheetExit = writeSheet(parser.value(options.sheet), *stock, batch, &iNotPrinted);
+        if (iSheetExit != kExitError)
+            sSummary += QStringLiteral(", %1 too large for the sheet").arg(iNotPrinted);
         iExit = std::max(iExit, iSheetExit);
     }
+    printMessage(sSummary);
     return iExit;
 }
