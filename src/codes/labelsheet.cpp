@@ -69,7 +69,7 @@ LabelStock stockOnPage(const QString &sName, const QPageSize &pageSize, int iCol
 
 // The common 21-label A4 sheet: 3 x 7 labels of 63.5 x 38.1 mm, 15.15 mm
 // from the top and bottom, 7.25 mm from either side, 2.5 mm apart across and
-// touching down (the makers' templates for the L7160 layout: 7.2-7.25 mm
+// touching down (the makers' published templates for this layout: 7.2-7.25 mm
 // side margins, a pitch of 66.0-66.04 mm across and 38.1 mm down).
 LabelStock a4_21()
 {
@@ -79,7 +79,7 @@ LabelStock a4_21()
 
 // The common 30-label Letter sheet: 3 x 10 labels of 2.625 x 1 in, 1/2 in
 // from the top and bottom, 3/16 in from either side, 1/8 in apart across and
-// touching down (the 5160 layout: a pitch of 2.75 in across and 1 in down).
+// touching down (its published layout: a pitch of 2.75 in across and 1 in down).
 LabelStock letter30()
 {
     return stockOnPage(ksLetter30, QPageSize(QPageSize::Letter), 3, 10,
