@@ -278,8 +278,7 @@ void TCode128Sets::shortestValues(const std::vector<int> &aiData)
 // the search over all three sets its text to the byte (tst_code128sets
 // compares the two on every text of up to eight elements of digits, letters
 // and FNC1, and on random longer ones); over 3,000,000 lines of GS1 data it
-// took the search from 0.31 s to about 0.18 s (its share in perf record),
-// with the runs of digits stepped over whole.
+// took the search from 0.31 s to NN s.
 namespace {
 
 // One step of the search within sets B and C, from the costs at the next
@@ -308,9 +307,8 @@ constexpr TStepBC stepBC(quint32 iHereB, quint32 iHereC)
 // each set, what the cost at that element in B is plus a number that depends
 // only on m and on how C's cost there differs from B's (by -1, 0 or 1): the
 // steps through the run, worked out here once. From m = 5 on they repeat
-// every two digits, one symbol (a pair) more (checked below for 7 and 8
-// digits: the search's state then repeats, so every longer run does too),
-// and the steps for m = 1 to 6 give every run.
+// every two digits, one symbol (a pair) more (checked below), so the steps
+// for m = 1 to 6 give every run.
 using TRunSteps = std::array<TStepBC, 7>; // by m, 1 to 6
 constexpr std::array<TRunSteps, 3> kRunSteps = [] {
     std::array<TRunSteps, 3> aRuns{};
@@ -343,8 +341,8 @@ constexpr std::array<TRunSteps, 3> kRunSteps = [] {
     return aRuns;
 }();
 
-// The index into kRunSteps of the step m digits before a run's end: m up to
-// 6, above that m less a whole number of pairs (a symbol more each).
+// The step m digits before the end of a run, kRunSteps' (for m above 6, m
+// less a whole number of pairs) and the number of pairs.
 constexpr int iRunIndex(size_t m)
 {
     return m <= 6 ? static_cast<int>(m) : 5 + static_cast<int>((m - 5) % 2);
