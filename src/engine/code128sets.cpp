@@ -279,77 +279,6 @@ void TCode128Sets::shortestValues(const std::vector<int> &aiData)
 // compares the two on every text of up to eight elements of digits, letters
 // and FNC1, and on random longer ones); over 3,000,000 lines of GS1 data it
 // took the search from 0.31 s to NN s.
-namespace {
-
-// One step of the search within sets B and C, from the costs at the next
-// element (B's and C's) and C's at the one after: the costs here with a
-// switch first or without, and which of the two sets switch.
-struct TStepBC
-{
-    quint32 iHereB = 0;
-    quint32 iHereC = 0;
-    quint32 iCostB = 0;
-    quint32 iCostC = 0;
-    quint8 bSwitch = 0; // bit 0: B switches to C here; bit 1: C to B
-};
-constexpr TStepBC stepBC(quint32 iHereB, quint32 iHereC)
-{
-    TStepBC step;
-    step.iHereB = iHereB;
-    step.iHereC = iHereC;
-    step.iCostB = std::min(iHereB, iHereC + 1);
-    step.iCostC = std::min(iHereC, iHereB + 1);
-    step.bSwitch = static_cast<quint8>((step.iCostB != iHereB ? 1 : 0) | (step.iCostC != iHereC ? 2 : 0));
-    return step;
-}
-
-// A run of m digits before an element that is not one (or the end) costs, in
-// each set, what the cost at that element in B is plus a number that depends
-// only on m and on how C's cost there differs from B's (by -1, 0 or 1): the
-// steps through the run, worked out here once. From m = 5 on they repeat
-// every two digits, one symbol (a pair) more (checked below), so the steps
-// for m = 1 to 6 give every run.
-using TRunSteps = std::array<TStepBC, 7>; // by m, 1 to 6
-constexpr std::array<TRunSteps, 3> kRunSteps = [] {
-    std::array<TRunSteps, 3> aRuns{};
-    for (int d = 0; d < 3; ++d) {
-        // B's cost after the run taken as 1, so that C's (1 less) is not negative.
-        quint32 iNextB = 1;
-        quint32 iNextC = static_cast<quint32>(d);
-        quint32 iNextNextC = 0;
-        for (int m = 1; m <= 8; ++m) {
-            const TStepBC step = stepBC(1 + iNextB, m == 1 ? kiNoWay : 1 + iNextNextC);
-            if (m <= 6)
-                aRuns[d][m] = step;
-            else if (step.iCostB != aRuns[d][m - 2].iCostB + 1 || step.iCostC != aRuns[d][m - 2].iCostC + 1
-                     || step.iHereB != aRuns[d][m - 2].iHereB + 1 || step.iHereC != aRuns[d][m - 2].iHereC + 1
-                     || step.bSwitch != aRuns[d][m - 2].bSwitch)
-                throw "the costs through a run of digits do not repeat from 5 digits on";
-            iNextNextC = iNextC;
-            iNextB = step.iCostB;
-            iNextC = step.iCostC;
-        }
-        // Made relative to B's cost after the run.
-        for (int m = 1; m <= 6; ++m) {
-            aRuns[d][m].iHereB -= 1;
-            aRuns[d][m].iCostB -= 1;
-            aRuns[d][m].iCostC -= 1;
-            if (m > 1)
-                aRuns[d][m].iHereC -= 1;
-        }
-    }
-    return aRuns;
-}();
-
-// The step m digits before the end of a run, kRunSteps' (for m above 6, m
-// less a whole number of pairs) and the number of pairs.
-constexpr int iRunIndex(size_t m)
-{
-    return m <= 6 ? static_cast<int>(m) : 5 + static_cast<int>((m - 5) % 2);
-}
-
-} // namespace
-
 bool TCode128Sets::boShortestValuesInSetsBAndC(const std::vector<int> &aiData)
 {
     const size_t n = aiData.size();
@@ -358,44 +287,25 @@ bool TCode128Sets::boShortestValuesInSetsBAndC(const std::vector<int> &aiData)
             return false;
     }
     abSwitch.resize(n);
-    // Through pointers: the stores of bytes would otherwise make the
-    // compiler read the vectors' data pointers again after each one.
-    quint8 *const pSwitch = abSwitch.data();
-    const int *const pData = aiData.data();
-    // Costs at the next element, as in the search over all sets. A run of
-    // digits is stepped over whole: its costs from kRunSteps, its switches
-    // written from there (tst_code128sets compares this with the search
-    // element by element over all sets).
+    // Costs at i + 1 and C's at i + 2, as in the search over all sets.
     quint32 iNextB = 0;
     quint32 iNextC = 0;
+    quint32 iNextNextC = 0;
     quint32 iHereB = 0;
     quint32 iHereC = 0;
+    bool boDigitAfter = false;
     for (size_t i = n; i-- > 0;) {
-        const int e = pData[i];
-        if (boDigit(e)) {
-            size_t iFirst = i;
-            while (iFirst > 0 && boDigit(pData[iFirst - 1]))
-                --iFirst;
-            const TRunSteps &aRun = kRunSteps[static_cast<size_t>(1 + static_cast<int>(iNextC - iNextB))];
-            for (size_t j = iFirst; j <= i; ++j)
-                pSwitch[j] = aRun[iRunIndex(i + 1 - j)].bSwitch;
-            const size_t m = i + 1 - iFirst;
-            const TStepBC &step = aRun[iRunIndex(m)];
-            const quint32 iPairs = static_cast<quint32>((m - static_cast<size_t>(iRunIndex(m))) / 2);
-            iHereB = iNextB + step.iHereB + iPairs;
-            iHereC = m == 1 ? kiNoWay : iNextB + step.iHereC + iPairs;
-            const quint32 iCostB = iNextB + step.iCostB + iPairs;
-            iNextC = iNextB + step.iCostC + iPairs;
-            iNextB = iCostB;
-            i = iFirst;
-            continue;
-        }
-        const TStepBC step = stepBC(1 + iNextB, e == kiFnc1 ? 1 + iNextC : kiNoWay);
-        pSwitch[i] = step.bSwitch;
-        iHereB = step.iHereB;
-        iHereC = step.iHereC;
-        iNextB = step.iCostB;
-        iNextC = step.iCostC;
+        const int e = aiData[i];
+        const bool boDigitHere = boDigit(e);
+        iHereB = 1 + iNextB;
+        iHereC = e == kiFnc1 ? 1 + iNextC : (boDigitHere && boDigitAfter) ? 1 + iNextNextC : kiNoWay;
+        boDigitAfter = boDigitHere;
+        const quint32 iCostB = std::min(iHereB, iHereC + 1);
+        const quint32 iCostC = std::min(iHereC, iHereB + 1);
+        abSwitch[i] = static_cast<quint8>((iCostB != iHereB ? 1 : 0) | (iCostC != iHereC ? 2 : 0));
+        iNextNextC = iNextC;
+        iNextB = iCostB;
+        iNextC = iCostC;
     }
     // Start B unless C is strictly shorter, as the search over all sets
     // chooses; a switch goes to the other set (the only one that can give
@@ -405,13 +315,13 @@ bool TCode128Sets::boShortestValuesInSetsBAndC(const std::vector<int> &aiData)
     quint8 *pValue = abValues.data();
     *pValue++ = boInC ? kbStartC : kbStartB;
     for (size_t i = 0; i < n;) {
-        if (pSwitch[i] & (boInC ? 2 : 1)) {
+        if (abSwitch[i] & (boInC ? 2 : 1)) {
             boInC = !boInC;
             *pValue++ = boInC ? kbCodeC : kbCodeB;
         }
-        const int e = pData[i];
+        const int e = aiData[i];
         if (boInC && e != kiFnc1) {
-            *pValue++ = static_cast<quint8>((e - '0') * 10 + (pData[i + 1] - '0'));
+            *pValue++ = static_cast<quint8>((e - '0') * 10 + (aiData[i + 1] - '0'));
             i += 2;
         } else {
             *pValue++ = bValueInSetB(e);
