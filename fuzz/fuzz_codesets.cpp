@@ -7,7 +7,8 @@
 // with a Shift before each control character, nor shorter than two digits a
 // symbol allow. A GS1-128 text starts with FNC1 and holds no character
 // outside the GS1 set but its separators. The shortest text written into a
-// caller's buffer (iWriteShortest) is Generate's, within the room it asks.
+// caller's buffer (iWriteShortest) is Generate's, within the room it asks,
+// and the search within sets B and C gives the search over all three's text.
 #include "code128reader.h"
 #include "code128sets.h"
 #include "gs1.h"
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -57,6 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(written.mid(room) == QByteArray(16, '\x7F'), "nothing written past the room");
     if (ascii)
         check(written.left(writtenSize) == shortest.sTo, "the written shortest is Generate's");
+    // The search within sets B and C, for data with no control character,
+    // gives the search over all three sets' text; a byte from 128 on stands
+    // for FNC1 here.
+    std::vector<int> elements;
+    for (size_t i = 0; i < size; ++i)
+        elements.push_back(data[i] >= 128 ? kiFnc1 : data[i]);
+    TCode128Text quick, overAll;
+    sets.GenerateShortest(elements, &quick);
+    sets.GenerateShortestOverAllSets(elements, &overAll);
+    check(quick.sTo == overAll.sTo && quick.iSymbols == overAll.iSymbols,
+          "the search within B and C is the search over all sets");
     const TCode128Text a = sets.Generate(bytes, TCodeSetChoice::A);
     check(a.boSucceeded() == inA, "set A codes bytes 0 to 95");
     if (inA) {

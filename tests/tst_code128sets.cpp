@@ -37,6 +37,7 @@ private slots:
     void encoderKeepsNothingBetweenCalls();
     void oneResultLineAfterLine();
     void digitsAsTheSearchCodesThem();
+    void withinSetBAsTheSearchOverAllSets();
     void shortestWrittenInPlace();
 };
 
@@ -490,6 +491,62 @@ void TstCode128Sets::digitsAsTheSearchCodesThem()
         QCOMPARE(made.sTo, searched.sTo);
         QCOMPARE(made.sChkChar, searched.sChkChar);
         QCOMPARE(made.iSymbols, searched.iSymbols);
+    }
+}
+
+// Data with no control character is searched over sets B and C alone; the
+// text must be the one the search over all three sets gives, to the byte:
+// every text of up to eight elements of two digits, a letter of A and B, one
+// of B only and FNC1, then random longer ones, digit runs among them.
+void TstCode128Sets::withinSetBAsTheSearchOverAllSets()
+{
+    const auto compare = [](TCode128Sets &encoder, const std::vector<int> &data) {
+        TCode128Text quick;
+        TCode128Text overAll;
+        encoder.GenerateShortest(data, &quick);
+        encoder.GenerateShortestOverAllSets(data, &overAll);
+        if (quick.sTo != overAll.sTo || quick.iSymbols != overAll.iSymbols || quick.sChkChar != overAll.sChkChar) {
+            QByteArray name;
+            for (const int e : data)
+                name += e == kFnc1Element ? QByteArray("<FNC1>") : QByteArray(1, char(e));
+            qWarning("%s: %s, over all sets %s", name.constData(), quick.sTo.constData(), overAll.sTo.constData());
+            return false;
+        }
+        return quick.boSucceeded();
+    };
+    TCode128Sets encoder;
+    const int alphabet[] = {'1', '2', 'A', 'a', kFnc1Element};
+    std::vector<int> data;
+    for (int length = 0; length <= 8; ++length) {
+        QList<int> digits(length, 0);
+        for (;;) {
+            data.clear();
+            for (const int d : digits)
+                data.push_back(alphabet[d]);
+            QVERIFY(compare(encoder, data));
+            qsizetype i = 0;
+            while (i < length && ++digits[i] == 5)
+                digits[i++] = 0;
+            if (i == length)
+                break;
+        }
+    }
+    QRandomGenerator random(31);
+    for (int round = 0; round < 20000; ++round) {
+        data.clear();
+        const int length = int(random.bounded(1, 120));
+        while (int(data.size()) < length) {
+            const quint32 kind = random.bounded(10);
+            if (kind < 5) {
+                for (int n = int(random.bounded(1, 20)); n > 0; --n)
+                    data.push_back('0' + int(random.bounded(10)));
+            } else if (kind < 7) {
+                data.push_back(kFnc1Element);
+            } else {
+                data.push_back(int(random.bounded(32, 128)));
+            }
+        }
+        QVERIFY(compare(encoder, data));
     }
 }
 

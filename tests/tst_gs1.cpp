@@ -25,6 +25,7 @@ private slots:
     void invalid_data();
     void invalid();
     void oneResultLineAfterLine();
+    void everyByteInAField();
 };
 
 void TstGs1::checkDigit_data()
@@ -228,6 +229,26 @@ void TstGs1::oneResultLineAfterLine()
     }
     QVERIFY(iSucceeded >= 40);
     QVERIFY(iFailed >= 40);
+}
+
+// Every byte in a batch number (X..20): the GS1 character set 82 is the
+// digits, the letters and these twenty marks, nothing else.
+void TstGs1::everyByteInAField()
+{
+    const QByteArray marks = "!\"%&'()*+,-./:;<=>?_";
+    TGs1128 gs1;
+    for (int b = 0; b < 256; ++b) {
+        const char ch = char(b);
+        const bool inSet = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')
+                           || (b != 0 && marks.contains(ch));
+        const TGs1Text text = gs1.Generate(QByteArray("(10)A") + ch + 'B', false);
+        QVERIFY2(text.boSucceeded() == inSet, qPrintable(QString::number(b) + ": " + QString::fromUtf8(text.sErr)));
+        if (inSet) {
+            const code128reader::Reading reading = code128reader::read(text.sTo);
+            QVERIFY(reading.error.isEmpty());
+            QCOMPARE(reading.data, QByteArray("10A") + ch + 'B');
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TstGs1)

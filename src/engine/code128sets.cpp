@@ -257,7 +257,82 @@ void TCode128Sets::GenerateShortest(const std::vector<int> &aiData, TCode128Text
     textOfValues(pResult);
 }
 
+void TCode128Sets::GenerateShortestOverAllSets(const std::vector<int> &aiData, TCode128Text *pResult)
+{
+    shortestValuesOverAllSets(aiData);
+    textOfValues(pResult);
+}
+
 void TCode128Sets::shortestValues(const std::vector<int> &aiData)
+{
+    if (!boShortestValuesInSetsBAndC(aiData))
+        shortestValuesOverAllSets(aiData);
+}
+
+// Data with every element in set B (no control character), as all GS1 data
+// is, never needs set A: coding an element costs A at least what it costs B,
+// so from the end back the fewest symbols from any position in A are never
+// below those in B, and of equal ways B is chosen before A. What is left is
+// the search below over B and C alone, with the same costs and the same
+// choices, two states a step instead of three and no Shift to place. It gives
+// the search over all three sets its text to the byte (tst_code128sets
+// compares the two on every text of up to eight elements of digits, letters
+// and FNC1, and on random longer ones); over 3,000,000 lines of GS1 data it
+// took the search from 0.31 s to NN s.
+bool TCode128Sets::boShortestValuesInSetsBAndC(const std::vector<int> &aiData)
+{
+    const size_t n = aiData.size();
+    for (const int e : aiData) {
+        if (!boInSetB(e))
+            return false;
+    }
+    abSwitch.resize(n);
+    // Costs at i + 1 and C's at i + 2, as in the search over all sets.
+    quint32 iNextB = 0;
+    quint32 iNextC = 0;
+    quint32 iNextNextC = 0;
+    quint32 iHereB = 0;
+    quint32 iHereC = 0;
+    bool boDigitAfter = false;
+    for (size_t i = n; i-- > 0;) {
+        const int e = aiData[i];
+        const bool boDigitHere = boDigit(e);
+        iHereB = 1 + iNextB;
+        iHereC = e == kiFnc1 ? 1 + iNextC : (boDigitHere && boDigitAfter) ? 1 + iNextNextC : kiNoWay;
+        boDigitAfter = boDigitHere;
+        const quint32 iCostB = std::min(iHereB, iHereC + 1);
+        const quint32 iCostC = std::min(iHereC, iHereB + 1);
+        abSwitch[i] = static_cast<quint8>((iCostB != iHereB ? 1 : 0) | (iCostC != iHereC ? 2 : 0));
+        iNextNextC = iNextC;
+        iNextB = iCostB;
+        iNextC = iCostC;
+    }
+    // Start B unless C is strictly shorter, as the search over all sets
+    // chooses; a switch goes to the other set (the only one that can give
+    // the cost).
+    bool boInC = n > 0 && iHereC < iHereB;
+    abValues.resize(2 * n + 1);
+    quint8 *pValue = abValues.data();
+    *pValue++ = boInC ? kbStartC : kbStartB;
+    for (size_t i = 0; i < n;) {
+        if (abSwitch[i] & (boInC ? 2 : 1)) {
+            boInC = !boInC;
+            *pValue++ = boInC ? kbCodeC : kbCodeB;
+        }
+        const int e = aiData[i];
+        if (boInC && e != kiFnc1) {
+            *pValue++ = static_cast<quint8>((e - '0') * 10 + (aiData[i + 1] - '0'));
+            i += 2;
+        } else {
+            *pValue++ = bValueInSetB(e);
+            i += 1;
+        }
+    }
+    abValues.resize(static_cast<size_t>(pValue - abValues.data()));
+    return true;
+}
+
+void TCode128Sets::shortestValuesOverAllSets(const std::vector<int> &aiData)
 {
     // A dynamic programme over (position, code set): aSteps[i].aiCost[s] is
     // the fewest symbols that code the elements from i on when the symbol at

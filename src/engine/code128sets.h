@@ -94,6 +94,10 @@ public:
     // coded without allocating.
     void Generate(QByteArrayView sData, TCodeSetChoice choice, TCode128Text *pResult);
     void GenerateShortest(const std::vector<int> &aiData, TCode128Text *pResult);
+    // The same text by the search over all three code sets, never the quicker
+    // one for data within set B that GenerateShortest uses there: the two
+    // must agree to the byte (tst_code128sets compares them).
+    void GenerateShortestOverAllSets(const std::vector<int> &aiData, TCode128Text *pResult);
 
     // Room enough for the shortest text of any data of n bytes: the shortest
     // is never longer than set B with Shift, two symbols a byte, each at
@@ -115,6 +119,9 @@ private:
         std::array<quint32, 3> aiHere;
     };
     std::vector<TStep> aSteps;
+    // For the search within sets B and C: bit 0 set where a switch from B to
+    // C comes before element i, bit 1 where one from C to B does.
+    std::vector<quint8> abSwitch;
     std::vector<quint8> abValues;
     std::vector<int> aiScratch;
 
@@ -123,6 +130,8 @@ private:
     bool boShortestValues(QByteArrayView sData, qsizetype *piNotAscii);
     void digitValues(QByteArrayView sDigits);
     void shortestValues(const std::vector<int> &aiData);
+    void shortestValuesOverAllSets(const std::vector<int> &aiData);
+    bool boShortestValuesInSetsBAndC(const std::vector<int> &aiData);
     quint8 bCheckOfValues() const;
     // Writes abValues, the check character and Stop; returns the bytes.
     qsizetype iWriteValues(char *pTo, quint8 bCheck) const;

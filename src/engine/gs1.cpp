@@ -3,8 +3,10 @@
 
 #include "code128setb.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -229,11 +231,23 @@ const TAiTable &aiTable()
 
 // The GS1 character set 82: digits, letters and ! " % & ' ( ) * + , - . / :
 // ; < = > ? _ (no space, no # $ @ [ \ ] ^ ` { | } ~).
+// A table by byte, as a search of the punctuation for every character of a
+// field cost the checking of a line more than the rest of it.
+constexpr std::array<bool, 256> kaInCharacterSet82 = [] {
+    std::array<bool, 256> a{};
+    for (int ch = '0'; ch <= '9'; ++ch)
+        a[ch] = true;
+    for (int ch = 'A'; ch <= 'Z'; ++ch)
+        a[ch] = true;
+    for (int ch = 'a'; ch <= 'z'; ++ch)
+        a[ch] = true;
+    for (const char ch : std::string_view("!\"%&'()*+,-./:;<=>?_"))
+        a[static_cast<quint8>(ch)] = true;
+    return a;
+}();
 constexpr bool boInCharacterSet82(char ch)
 {
-    if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))
-        return true;
-    return ch != 0 && std::strchr("!\"%&'()*+,-./:;<=>?_", ch) != nullptr;
+    return kaInCharacterSet82[static_cast<quint8>(ch)];
 }
 
 constexpr bool boDigit(char ch)
@@ -294,7 +308,7 @@ QByteArray sLengthRule(const TAiRule &rule)
     return QByteArray::number(rule.iMin) + " to " + QByteArray::number(rule.iMax) + sUnit;
 }
 
-// Checks one field against its AI's rule; "0" or the message.
+// Checks one field against its AI's rule; empty, or the message.
 QByteArray sCheckField(const TAiRule &rule, QByteArrayView sField)
 {
     // Made only for a message: coding line after line, most fields pass.
@@ -327,7 +341,7 @@ QByteArray sCheckField(const TAiRule &rule, QByteArrayView sField)
         }
         iAt += sPart.size();
     }
-    return QByteArray::fromRawData(ksSuccess, 1);
+    return QByteArray();
 }
 
 } // namespace
@@ -376,14 +390,6 @@ QByteArray TGs1128::generate(QByteArrayView sData, bool boAddCheckDigit, TGs1Tex
     aiData.reserve(static_cast<size_t>(sData.size()) + 1);
     aiData.assign(1, kiFnc1);
     asCompleted.clear();
-    // The elements so far: their AIs, rules and fields.
-    struct TSeen
-    {
-        const TAiRule *rule;
-        QByteArrayView sAi;
-        QByteArrayView sField;
-    };
-    std::array<TSeen, kiMaxCharacters> aSeen;
     int iSeen = 0;
     bool boSeparatorDue = false;
     qsizetype iAt = 0;
@@ -417,20 +423,23 @@ QByteArray TGs1128::generate(QByteArrayView sData, bool boAddCheckDigit, TGs1Tex
                 sField = asCompleted.back();
             }
         }
-        const QByteArray sFieldErr = sCheckField(*rule, sField);
-        if (sFieldErr != ksSuccess)
+        QByteArray sFieldErr = sCheckField(*rule, sField);
+        if (!sFieldErr.isEmpty())
             return sFieldErr;
         for (int i = 0; i < iSeen; ++i) {
-            if (aSeen[i].rule == rule && aSeen[i].sField != sField)
+            if (aSeen[i].pRule == rule && aSeen[i].sField != sField)
                 return "GS1 (" + rule->sAi + "): given twice, with different fields";
         }
 
+        // Room made once for the separator, the AI and the field, then
+        // written in place.
+        const size_t iOld = aiData.size();
+        aiData.resize(iOld + (boSeparatorDue ? 1 : 0) + static_cast<size_t>(sAi.size() + sField.size()));
+        int *pElement = aiData.data() + iOld;
         if (boSeparatorDue)
-            aiData.push_back(kiFnc1);
-        for (const char ch : sAi)
-            aiData.push_back(ch);
-        for (const char ch : sField)
-            aiData.push_back(ch);
+            *pElement++ = kiFnc1;
+        pElement = std::copy(sAi.begin(), sAi.end(), pElement);
+        std::copy(sField.begin(), sField.end(), pElement);
         boSeparatorDue = !rule->boPredefined;
         // Every element takes at least three characters of the 48, so more
         // than this many are too long anyway (the check below).

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <array>
 #include <vector>
 
 // A GS1-128 encoding: the barcode (as for any code set) and, on success, the
@@ -43,6 +44,17 @@ private:
     QByteArray generate(QByteArrayView sData, bool boAddCheckDigit, TGs1Text *pResult);
     std::vector<int> aiData;
     std::vector<QByteArray> asCompleted; // fields given their check digit
+    // The elements of the line so far: their AIs' rules and digits, and
+    // their fields. Kept here, not made afresh (and zeroed) every line. An
+    // element takes at least three characters of GS1-128's 48, so no line
+    // that fits has more.
+    struct TSeen
+    {
+        const void *pRule;
+        QByteArrayView sAi;
+        QByteArrayView sField;
+    };
+    std::array<TSeen, 48> aSeen;
 };
 
 #endif // GS1_H
