@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // GS1-128 from the human-readable form, without any window. The element
-// strings, the separators and the errors are worked by hand from the GS1
-// General Specifications: FNC1 after Start; FNC1 after every field whose AI
+// strings, the separators and the errors are worked by hand from GS1's
+// rules: FNC1 after Start; FNC1 after every field whose AI
 // is not of a predefined length (those beginning 00 to 04, 11 to 20, 31 to 36
 // and 41), unless it is last; mod 10 check digits with weights 3 and 1 from
 // the right.

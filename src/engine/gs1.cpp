@@ -11,7 +11,7 @@
 
 namespace {
 
-// The formats are written as the GS1 General Specifications write them: N for
+// The formats are written as GS1 writes them: N for
 // digits, X for the GS1 character set 82, "14" exactly 14, "..20" 1 to 20,
 // "+" joining parts; after a part, "c" marks its last digit as a GS1 mod 10
 // check digit, "d" a date YYMMDD, "h" a date and hour YYMMDDHH.
@@ -24,7 +24,7 @@ struct TAiFormat
     char chLastDigitMax;
 };
 
-// The common Application Identifiers, from the GS1 General Specifications'
+// The common Application Identifiers, from GS1's
 // table of element strings.
 constexpr TAiFormat kAiFormats[] = {
     {"00", "N18c", 0},          // SSCC
@@ -108,7 +108,7 @@ constexpr TAiFormat kAiFormats[] = {
 };
 
 // The AIs whose element strings have a length known from their first two
-// digits alone (the GS1 General Specifications' table of predefined
+// digits alone (GS1's table of predefined
 // lengths): a reader finds their end without a separator. Every other field
 // that is not last is followed by FNC1, of fixed length or not (8005 is six
 // digits, but a reader knows that only from a table it need not have).
@@ -379,7 +379,7 @@ void TGs1128::Generate(QByteArrayView sData, bool boAddCheckDigit, TGs1Text *pRe
 QByteArray TGs1128::generate(QByteArrayView sData, bool boAddCheckDigit, TGs1Text *pResult)
 {
     // GS1-128 holds at most 48 data characters, the AIs and the separating
-    // FNC1s counted, the FNC1 after Start not (GS1 General Specifications).
+    // FNC1s counted, the FNC1 after Start not, as GS1 counts them.
     constexpr int kiMaxCharacters = 48;
     if (sData.isEmpty())
         return "GS1: no data";

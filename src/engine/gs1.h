@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // GS1-128: data in the human-readable form, Application Identifiers in
 // parentheses ("(01)09501101530003(17)251231(10)AB-123"), checked against the
-// common Application Identifiers of the GS1 General Specifications and coded
+// common Application Identifiers that GS1 defines, and coded
 // in the fewest Code 128 symbols: FNC1 after Start, then each AI and its field,
 // with FNC1 as the separator after every field that a reader cannot tell the
 // end of by its AI alone. Needs Qt Core only.
